@@ -1,0 +1,42 @@
+#pragma once
+// The lines of the decoded question file, as the quiz reads them.
+//
+// Line rules: the text ends at its first NUL byte; a break is CR LF, a lone CR or a lone LF (so
+// LF CR is two breaks); a break at the very end of the text begins no further line, and an empty
+// text has no lines. Every other byte belongs to its line. Texts are Windows-1251 bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of `text` by the rules above, uncut. The views point into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+class QuestionLines {
+public:
+    // The most text the store takes, in bytes; more raises EInvalidOperation
+    // "Text exceeds memo capacity".
+    static constexpr std::size_t kCapacity = 64u << 20;
+    // LineAt gives at most this many bytes of a line.
+    static constexpr std::size_t kMaxLineLength = 4096;
+
+    // Reads the whole file at `path` (relative to the current directory) and replaces all lines.
+    // A file that cannot be opened raises EFOpenError "Cannot open file \"FULLPATH\". REASON";
+    // a file larger than kCapacity raises EInvalidOperation before it is read. On failure the
+    // lines are left as they were.
+    void LoadFile(const std::string& path);
+
+    // Replaces all lines with those of `text`; EInvalidOperation past kCapacity, lines unchanged.
+    void SetText(std::string_view text);
+
+    std::int32_t LineCount() const noexcept;
+    // Line i cut to kMaxLineLength bytes; the empty text for i at or past LineCount().
+    // The view is valid until the next LoadFile or SetText.
+    std::string_view LineAt(std::int32_t i) const noexcept;
+
+private:
+    std::string text_;
+    std::vector<std::string_view> lines_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The error classes of the runtime. Every error the program raises is one of these; the message is
+// the text the user is shown (without the full stop the error box may add).
+
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+    // The class's own name, as the last-resort error box prints it ("EInOutError").
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+
+private:
+    std::string message_;
+};
+
+// A failed file operation. ErrorCode is a Windows system error code (2 file not found, 5 access
+// denied, 32 sharing violation, 112 disk full, ...); the message follows from the code alone.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int code);
+    int ErrorCode() const noexcept { return code_; }
+    const char* ClassName() const noexcept override { return "EInOutError"; }
+
+private:
+    int code_;
+};
+
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EFOpenError"; }
+};
+
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EInvalidOperation"; }
+};
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EConvertError"; }
+};
