@@ -7,14 +7,19 @@
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    // Out of line on purpose: it records the address of the code that raised the error.
+    explicit Exception(std::string message);
     const std::string& Message() const noexcept { return message_; }
+    // Where in the program the error was raised (the return address of the constructor call),
+    // for the last-resort error box.
+    const void* Address() const noexcept { return address_; }
     const char* what() const noexcept override { return message_.c_str(); }
     // The class's own name, as the last-resort error box prints it ("EInOutError").
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
 private:
     std::string message_;
+    const void* address_;
 };
 
 // A failed file operation. ErrorCode is a Windows system error code (2 file not found, 5 access
