@@ -37,6 +37,13 @@ public:
     std::string_view LineAt(std::int32_t i) const noexcept;
 
 private:
+    // A line as offsets into text_, so that copying or moving the store never leaves a line
+    // pointing into another object's text.
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    // The text up to its first NUL byte; kCapacity keeps every offset within 32 bits.
     std::string text_;
-    std::vector<std::string_view> lines_;
+    std::vector<Span> lines_;
 };

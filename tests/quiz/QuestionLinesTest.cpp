@@ -1,0 +1,138 @@
+#include "quiz/QuestionLines.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quiz/QuestionFile.h"
+#include "runtime/Exception.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLinesTest, GivesTheLinesOfTheText) {
+    const SplitCase& c = GetParam();
+    const std::vector<std::string_view> got = SplitLines(c.text);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines);
+
+    // The store must agree with the free function, line by line and in its count.
+    QuestionLines store;
+    store.SetText(c.text);
+    ASSERT_EQ(store.LineCount(), static_cast<std::int32_t>(c.lines.size()));
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+        EXPECT_EQ(store.LineAt(static_cast<std::int32_t>(i)), c.lines[i]) << "line " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineRules, SplitLinesTest,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"CrLf", "a\r\nb\r\nc", {"a", "b", "c"}},
+        SplitCase{"LfOnly", "a\nb\nc", {"a", "b", "c"}},
+        SplitCase{"CrOnly", "a\rb\rc", {"a", "b", "c"}},
+        SplitCase{"Mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"TrailingBreakBeginsNoLine", "a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"TrailingLoneCr", "a\r", {"a"}},
+        SplitCase{"TwoTrailingBreaks", "a\r\n\r\n", {"a", ""}},
+        SplitCase{"CrLfAloneIsOneEmptyLine", "\r\n", {""}},
+        SplitCase{"LfCrAloneIsTwoEmptyLines", "\n\r", {"", ""}},
+        SplitCase{"CrCrLf", "\r\r\n", {"", ""}},
+        SplitCase{"NulCutsTheText", "a\r\nb\0c\r\nd"s, {"a", "b"}},
+        SplitCase{"NulFirst", "\0a\r\nb"s, {}},
+        SplitCase{"NulRightAfterBreak", "a\r\n\0b"s, {"a"}},
+        SplitCase{"ControlBytesBelongToTheLine", "\ta\x01\x1a\x7f\xff b\t", {"\ta\x01\x1a\x7f\xff b\t"}},
+        SplitCase{"BlanksKept", "  a  \n \n", {"  a  ", " "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuestionLinesTest, LongLineIsCutButCountedOnce) {
+    const std::string longLine(5000, 'x');
+    QuestionLines store;
+    store.SetText(longLine + "\r\nnext");
+    ASSERT_EQ(store.LineCount(), 2);
+    EXPECT_EQ(store.LineAt(0), std::string(QuestionLines::kMaxLineLength, 'x'));
+    EXPECT_EQ(store.LineAt(1), "next");
+    // The free function gives lines uncut.
+    EXPECT_EQ(SplitLines(longLine).front().size(), 5000u);
+}
+
+TEST(QuestionLinesTest, PastTheEndIsEmptyWithoutError) {
+    QuestionLines store;
+    EXPECT_EQ(store.LineCount(), 0);
+    EXPECT_EQ(store.LineAt(0), "");
+    store.SetText("a\nb");
+    EXPECT_EQ(store.LineAt(2), "");
+    EXPECT_EQ(store.LineAt(1000000), "");
+    EXPECT_EQ(store.LineAt(INT32_MAX), "");
+}
+
+TEST(QuestionLinesTest, OverCapacityRaisesAndKeepsTheLines) {
+    QuestionLines store;
+    store.SetText("kept\r\nlines");
+    const std::string big(QuestionLines::kCapacity + 1, 'a');
+    try {
+        store.SetText(big);
+        FAIL() << "no error past capacity";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_EQ(e.Message(), "Text exceeds memo capacity");
+    }
+    ASSERT_EQ(store.LineCount(), 2);
+    EXPECT_EQ(store.LineAt(0), "kept");
+    EXPECT_EQ(store.LineAt(1), "lines");
+}
+
+TEST(QuestionLinesTest, ExactlyCapacityIsTaken) {
+    std::string text(QuestionLines::kCapacity, 'a');
+    text[10] = '\n';
+    QuestionLines store;
+    store.SetText(text);
+    EXPECT_EQ(store.LineCount(), 2);
+}
+
+TEST(QuestionLinesTest, CopyKeepsItsOwnLines) {
+    // Short texts live inside the string object itself; a copy must not point into the original.
+    auto original = std::make_unique<QuestionLines>();
+    original->SetText("q\nA");
+    const QuestionLines copy = *original;
+    QuestionLines moved = std::move(*original);
+    original.reset();
+    EXPECT_EQ(copy.LineAt(0), "q");
+    EXPECT_EQ(moved.LineAt(1), "A");
+}
+
+struct CountCase {
+    std::int32_t lines;
+    std::int32_t records;
+};
+
+class RecordCountTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(RecordCountTest, LastRecordMayLackOnlyItsAnswerNumber) {
+    std::string text;
+    for (std::int32_t i = 0; i < GetParam().lines; ++i) text += "line\r\n";
+    QuestionLines store;
+    store.SetText(text);
+    ASSERT_EQ(store.LineCount(), GetParam().lines);
+    EXPECT_EQ(RecordCount(store.LineCount()), GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordCountTest,
+                         ::testing::Values(CountCase{0, 0}, CountCase{4, 0}, CountCase{5, 1},
+                                           CountCase{6, 1}, CountCase{10, 1}, CountCase{11, 2},
+                                           CountCase{12, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.lines) + "Lines";
+                         });
+
+}  // namespace
