@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# A private X session for screenshots and end-to-end runs: Xvfb on a free display, with xfwm4 as
+# the window manager (the one manager that frames our four kinds of window as the old system did;
+# its button layout "|HMC" puts title, minimise, maximise, close in that order and no icon).
+#
+# Needs only the Debian packages xvfb, xfwm4, dbus and x11-utils (xdotool and imagemagick for
+# driving and for screenshots).
+#
+# Run a command inside a session; the exit status is the command's:
+#     tests/e2e/xsession.sh run COMMAND [ARGS...]
+#     tests/e2e/xsession.sh run sh -c './myprog & sleep 1; import -window root shot.png'
+#
+# Or source it and drive the session from your own script:
+#     source tests/e2e/xsession.sh
+#     xsession_start || exit 1       # exports DISPLAY; sets an EXIT/INT/TERM trap that stops it
+#     ...                            # xdotool, import -window root x.png, the program under test
+#     xsession_stop                  # ends xfwm4 and Xvfb, removes the temporary directory
+#
+# xsession_start also unsets XDG_CURRENT_DESKTOP (with GNOME or XFCE there, Qt loads the GTK
+# platform theme and starts twice as slowly) and WAYLAND_DISPLAY (so Qt picks X).
+# Settings, read by xsession_start:
+#     XSESSION_SCREEN   screen geometry, default 1280x1024x24
+#     XSESSION_TIMEOUT  seconds to wait for the server and for the manager each, default 10
+# Between start and stop do not call a bare `wait`: the session's processes are background jobs
+# of this shell, and a bare `wait` would wait for them.
+
+_xs_dir=
+_xs_xvfb_pid=
+_xs_bus_pid=
+_xs_wm_pid=
+
+_xs_fail() {
+  echo "xsession: $*" >&2
+  return 1
+}
+
+# True while PID runs and is not a zombie (a zombie still answers kill -0).
+_xs_running() {
+  local pid=$1 stat
+  kill -0 "$pid" 2>/dev/null || return 1
+  read -r stat </proc/"$pid"/stat 2>/dev/null || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# Ends PID: SIGTERM, then SIGKILL after 5 s; reaps it when it is a child of this shell.
+_xs_end() {
+  local pid=$1 i
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null
+  for ((i = 0; i < 100; i++)); do
+    _xs_running "$pid" || break
+    sleep 0.05
+  done
+  _xs_running "$pid" && kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# Polls COMMAND every 50 ms until it succeeds; fails after XSESSION_TIMEOUT seconds, or early
+# when the process WATCH (the one that should make COMMAND succeed) has ended.
+_xs_wait_for() {
+  local watch=$1 i limit=$((${XSESSION_TIMEOUT:-10} * 20))
+  shift
+  for ((i = 0; i < limit; i++)); do
+    "$@" && return 0
+    _xs_running "$watch" || return 2
+    sleep 0.05
+  done
+  return 1
+}
+
+# Up, and ours: while two servers race for one number, the loser may still be alive when the
+# winner starts answering, so the lock file must name our server's pid.
+_xs_server_up() {
+  local owner
+  xdpyinfo -display ":$1" >/dev/null 2>&1 || return 1
+  read -r owner 2>/dev/null <"/tmp/.X$1-lock" || return 1
+  [ "$owner" = "$_xs_xvfb_pid" ] && return 0
+  _xs_end "$_xs_xvfb_pid"
+  return 1
+}
+
+_xs_wm_up() {
+  xprop -display "$DISPLAY" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'
+}
+
+# Starts Xvfb on the first free display from 90 up. Two sessions started at once may pick the
+# same number; the X server's own lock file decides, and the loser moves on to the next number.
+_xs_start_server() {
+  local n rc
+  for ((n = 90; n < 190; n++)); do
+    # X servers keep their lock files and sockets at these fixed places.
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "${XSESSION_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
+      >"$_xs_dir/xvfb.log" 2>&1 &
+    _xs_xvfb_pid=$!
+    _xs_wait_for "$_xs_xvfb_pid" _xs_server_up "$n"
+    rc=$?
+    if [ $rc -eq 0 ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    _xs_end "$_xs_xvfb_pid"
+    _xs_xvfb_pid=
+    if [ $rc -eq 1 ]; then
+      _xs_fail "Xvfb :$n did not accept connections within ${XSESSION_TIMEOUT:-10} s:" \
+        "$(tail -n 5 "$_xs_dir/xvfb.log")"
+      return 1
+    fi
+  done
+  _xs_fail "no free display among :90 to :189; last Xvfb log: $(tail -n 5 "$_xs_dir/xvfb.log")"
+}
+
+_xs_write_wm_settings() {
+  local dir="$_xs_dir/config/xfce4/xfconf/xfce-perchannel-xml"
+  mkdir -p "$dir" || return 1
+  cat >"$dir/xfwm4.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="button_layout" type="string" value="|HMC"/>
+    <property name="use_compositing" type="bool" value="false"/>
+  </property>
+</channel>
+EOF
+}
+
+# dbus-run-session gives xfwm4 a bus of its own (xfwm4 needs one for its settings); the bus and
+# the settings service end by themselves once xfwm4 has ended.
+_xs_start_wm() {
+  XDG_CONFIG_HOME="$_xs_dir/config" NO_AT_BRIDGE=1 dbus-run-session -- \
+    sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off --sm-client-disable' sh "$_xs_dir/wm.pid" \
+    >"$_xs_dir/xfwm4.log" 2>&1 &
+  _xs_bus_pid=$!
+  local rc
+  _xs_wait_for "$_xs_bus_pid" _xs_wm_up
+  rc=$?
+  read -r _xs_wm_pid <"$_xs_dir/wm.pid" 2>/dev/null
+  [ $rc -eq 0 ] && return 0
+  if [ $rc -eq 2 ]; then
+    _xs_fail "xfwm4 ended before it managed the screen: $(tail -n 5 "$_xs_dir/xfwm4.log")"
+  else
+    _xs_fail "xfwm4 did not set _NET_SUPPORTING_WM_CHECK within ${XSESSION_TIMEOUT:-10} s:" \
+      "$(tail -n 5 "$_xs_dir/xfwm4.log")"
+  fi
+}
+
+xsession_start() {
+  [ -z "$_xs_dir" ] || _xs_fail "a session is already running on $DISPLAY" || return 1
+  local tool
+  for tool in Xvfb xfwm4 dbus-run-session xdpyinfo xprop; do
+    command -v "$tool" >/dev/null ||
+      _xs_fail "$tool is missing (Debian packages: xvfb xfwm4 dbus x11-utils)" || return 1
+  done
+  unset XDG_CURRENT_DESKTOP WAYLAND_DISPLAY
+  _xs_dir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX") || return 1
+  trap xsession_stop EXIT
+  trap 'xsession_stop; exit 130' INT
+  trap 'xsession_stop; exit 143' TERM
+  _xs_write_wm_settings && _xs_start_server && _xs_start_wm && return 0
+  xsession_stop
+  return 1
+}
+
+# The session's own processes: dbus-run-session, its bus daemon and the settings service the bus
+# started all carry the session's XDG_CONFIG_HOME in their environment. The settings service is
+# no child of ours, so this is how stop finds it.
+_xs_leftovers() {
+  local env pid var vars
+  for env in /proc/[0-9]*/environ; do
+    pid=${env#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" != $$ ] || continue
+    # Other users' processes and kernel threads refuse the read; they are not ours anyway.
+    { mapfile -d '' -t vars <"$env"; } 2>/dev/null || continue
+    for var in "${vars[@]}"; do
+      if [ "$var" = "XDG_CONFIG_HOME=$_xs_dir/config" ]; then
+        _xs_running "$pid" && echo "$pid"
+        break
+      fi
+    done
+  done
+}
+
+# Safe to call more than once, and when nothing was started.
+xsession_stop() {
+  local i pid
+  _xs_end "$_xs_wm_pid"
+  # Without xfwm4 the bus ends by itself, taking the settings service along; give it 3 s.
+  for ((i = 0; i < 60; i++)); do
+    [ -n "$_xs_dir" ] && [ -n "$(_xs_leftovers)" ] || break
+    sleep 0.05
+  done
+  _xs_end "$_xs_bus_pid"
+  if [ -n "$_xs_dir" ]; then
+    for pid in $(_xs_leftovers); do _xs_end "$pid"; done
+  fi
+  _xs_end "$_xs_xvfb_pid"
+  _xs_wm_pid= _xs_bus_pid= _xs_xvfb_pid=
+  [ -n "$_xs_dir" ] && rm -rf "$_xs_dir"
+  _xs_dir=
+  trap - EXIT INT TERM
+  return 0
+}
+
+# Writes the whole screen to FILE (PNG by its name); needs imagemagick.
+xsession_screenshot() {
+  import -display "$DISPLAY" -window root "$1"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  case ${1-} in
+  run)
+    shift
+    [ $# -gt 0 ] || _xs_fail "usage: $0 run COMMAND [ARGS...]" || exit 2
+    xsession_start || exit 1
+    # In the background so that a signal to this script is handled at once, not only after the
+    # command has ended; then the command is ended with the session.
+    "$@" <&0 &
+    command_pid=$!
+    trap '_xs_end "$command_pid"; xsession_stop; exit 130' INT
+    trap '_xs_end "$command_pid"; xsession_stop; exit 143' TERM
+    wait "$command_pid"
+    status=$?
+    xsession_stop
+    exit $status
+    ;;
+  *)
+    echo "usage: $0 run COMMAND [ARGS...]   (or source it and call xsession_start)" >&2
+    exit 2
+    ;;
+  esac
+fi
