@@ -128,7 +128,9 @@ EOF
 
 # dbus-run-session gives xfwm4 a bus of its own (xfwm4 needs one for its settings); the bus and
 # the settings service end by themselves once xfwm4 has ended.
+# The inner shell writes its pid, which exec makes xfwm4's, for stop to end.
 _xs_start_wm() {
+  # shellcheck disable=SC2016 # $$ and $1 belong to the inner shell
   XDG_CONFIG_HOME="$_xs_dir/config" NO_AT_BRIDGE=1 dbus-run-session -- \
     sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off --sm-client-disable' sh "$_xs_dir/wm.pid" \
     >"$_xs_dir/xfwm4.log" 2>&1 &
@@ -188,16 +190,18 @@ xsession_stop() {
   local i pid
   _xs_end "$_xs_wm_pid"
   # Without xfwm4 the bus ends by itself, taking the settings service along; give it 3 s.
-  for ((i = 0; i < 60; i++)); do
-    [ -n "$_xs_dir" ] && [ -n "$(_xs_leftovers)" ] || break
-    sleep 0.05
-  done
+  if [ -n "$_xs_dir" ]; then
+    for ((i = 0; i < 60; i++)); do
+      [ -n "$(_xs_leftovers)" ] || break
+      sleep 0.05
+    done
+  fi
   _xs_end "$_xs_bus_pid"
   if [ -n "$_xs_dir" ]; then
     for pid in $(_xs_leftovers); do _xs_end "$pid"; done
   fi
   _xs_end "$_xs_xvfb_pid"
-  _xs_wm_pid= _xs_bus_pid= _xs_xvfb_pid=
+  _xs_wm_pid='' _xs_bus_pid='' _xs_xvfb_pid=''
   [ -n "$_xs_dir" ] && rm -rf "$_xs_dir"
   _xs_dir=
   trap - EXIT INT TERM
