@@ -45,13 +45,18 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 void QuestionLines::SetText(std::string_view text) {
     if (text.size() > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");
-    std::string newText(CutAtNul(text));
-    std::vector<Span> newLines;
-    ForEachLine(newText, [&](std::size_t b, std::size_t e) {
-        newLines.push_back({static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)});
+    Assign(std::string(CutAtNul(text)));
+}
+
+void QuestionLines::Assign(std::string text) {
+    text.resize(CutAtNul(text).size());
+    std::vector<Span> lines;
+    ForEachLine(text, [&](std::size_t b, std::size_t e) {
+        lines.push_back({static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)});
     });
-    text_ = std::move(newText);
-    lines_ = std::move(newLines);
+    // Only now, with nothing left to fail, is the old content replaced.
+    text_ = std::move(text);
+    lines_ = std::move(lines);
 }
 
 std::int32_t QuestionLines::LineCount() const noexcept {

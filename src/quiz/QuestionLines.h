@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/TextFile.h"
+
 // The lines of `text` by the rules above, uncut. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
@@ -27,6 +29,9 @@ public:
     // a file larger than kCapacity raises EInvalidOperation before it is read. On failure the
     // lines are left as they were.
     void LoadFile(const std::string& path);
+    // As LoadFile(path), for a file that must still be the one `expected` stands for: a symlink
+    // or another file now at `path` is refused with EFOpenError without being read.
+    void LoadFile(const std::string& path, const FileIdentity& expected);
 
     // Replaces all lines with those of `text`; EInvalidOperation past kCapacity, lines unchanged.
     void SetText(std::string_view text);
@@ -37,6 +42,10 @@ public:
     std::string_view LineAt(std::int32_t i) const noexcept;
 
 private:
+    void Load(const std::string& path, const FileIdentity* expected);
+    // Takes `text` (within kCapacity) as the new text.
+    void Assign(std::string text);
+
     // A line as offsets into text_, so that copying or moving the store never leaves a line
     // pointing into another object's text.
     struct Span {

@@ -17,6 +17,10 @@ public:
     // The class's own name, as the last-resort error box prints it ("EInOutError").
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
+protected:
+    // For a subclass whose own constructor is out of line: it passes its caller's address.
+    Exception(std::string message, const void* address);
+
 private:
     std::string message_;
     const void* address_;

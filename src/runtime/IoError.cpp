@@ -1,1 +1,63 @@
-// Not written yet.
+#include "runtime/IoError.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/Exception.h"
+
+int WindowsErrorCode(int err, IoCall call) noexcept {
+    switch (err) {
+        case ENOENT:
+            return call == IoCall::Create ? kErrorPathNotFound : kErrorFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return kErrorPathNotFound;
+        case EACCES:
+            // A conflicting lock may be reported as EACCES as well as EAGAIN.
+            return call == IoCall::Lock ? kErrorSharingViolation : kErrorAccessDenied;
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        // ELOOP is what O_NOFOLLOW gives for a symlink; ENXIO and ENODEV a FIFO or device.
+        case ELOOP:
+        case ENXIO:
+        case ENODEV:
+            return kErrorAccessDenied;
+        case EMFILE:
+        case ENFILE:
+            return kErrorTooManyOpenFiles;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return kErrorDiskFull;
+        case ETXTBSY:
+            return kErrorSharingViolation;
+        case EIO:
+            return kErrorIoDevice;
+        case ENOMEM:
+            return kErrorNotEnoughMemory;
+        case EINVAL:
+        case EOVERFLOW:
+            return kErrorInvalidParameter;
+        default:
+            // EAGAIN and EWOULDBLOCK may be one value, so they cannot be case labels together.
+            if ((err == EAGAIN || err == EWOULDBLOCK) && call == IoCall::Lock)
+                return kErrorSharingViolation;
+            return kErrorGenFailure;
+    }
+}
+
+std::string IoErrorMessage(int code) {
+    switch (code) {
+        case 2: return "File not found";
+        case 3: return "Invalid filename";
+        case 4: return "Too many open files";
+        case 5: return "File access denied";
+        case 100: return "Read beyond end of file";
+        case 101: return "Disk full";
+        case 106: return "Invalid numeric input";
+        default: return "I/O error " + std::to_string(code);
+    }
+}
+
+std::string OsErrorText(int err) { return std::strerror(err); }

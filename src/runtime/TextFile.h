@@ -1,0 +1,75 @@
+#pragma once
+// The runtime's text files, named relative to the current directory.
+//
+// Linux has no share modes; "others may read but not write" is an advisory open-file-description
+// lock over the whole file (a read lock on a file opened for reading, a write lock on a created
+// one). A file system without such locks is used without them. Every call returns an IoFailure
+// (errno and the kind of call; see IoError.h), empty on success; EINTR is always retried.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runtime/IoError.h"
+
+// Which file a name stood for: device and inode number.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+class TextFile {
+public:
+    // Reads and writes are done in blocks of this many bytes; the rules stay those of single bytes.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    enum class Symlinks { Follow, Refuse };
+
+    TextFile() = default;
+    TextFile(TextFile&& other) noexcept;
+    TextFile& operator=(TextFile&& other) noexcept;
+    // Closes a file still open without checking: only failing steps leave one open.
+    ~TextFile();
+
+    // Opens an existing regular file for reading, with a read lock. Anything else at the name (a
+    // FIFO, a device, a directory) is refused with EACCES or EISDIR before it could block or
+    // stream; with Symlinks::Refuse a symlink is refused with ELOOP.
+    [[nodiscard]] IoFailure OpenForReading(const std::string& name, Symlinks symlinks);
+
+    // Creates the file, or empties an existing one, for writing, with a write lock. It is emptied
+    // only once the lock is held, so a file that another process is writing stays intact. A
+    // symlink, a FIFO, a file with more than one link or another owner is refused (ELOOP, ENXIO or
+    // EACCES) and left untouched.
+    [[nodiscard]] IoFailure Create(const std::string& name);
+
+    // The next bytes of a text file: at most `capacity`, ending before the first byte 26 (Ctrl-Z),
+    // which puts the file at its end. `got` is 0 exactly when the file is at its end.
+    [[nodiscard]] IoFailure ReadText(char* buffer, std::size_t capacity, std::size_t& got);
+    // The next bytes as they are, byte 26 included; `got` is 0 at the end of the file.
+    [[nodiscard]] IoFailure Read(char* buffer, std::size_t capacity, std::size_t& got);
+    // All `size` bytes, or the error that stopped them (the bytes before it are written).
+    [[nodiscard]] IoFailure Write(const char* data, std::size_t size);
+    // Closing can be where a full disk shows; the file is closed either way.
+    [[nodiscard]] IoFailure Close();
+
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+    // Of the open file, as found when it was opened.
+    FileIdentity Identity() const noexcept { return identity_; }
+    // Size in bytes when it was opened (0 for a created file).
+    std::int64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
+
+private:
+    [[nodiscard]] IoFailure Adopt(int fd, bool forWriting);
+
+    int fd_ = -1;
+    bool atEnd_ = false;
+    FileIdentity identity_;
+    std::int64_t sizeAtOpen_ = 0;
+};
+
+// Deletes the file at `name` if it is still the file `expected` (else EACCES, nothing deleted) and
+// no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32).
+[[nodiscard]] IoFailure EraseFile(const std::string& name, const FileIdentity& expected);
