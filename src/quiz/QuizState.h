@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QuestionLines;
@@ -13,7 +14,7 @@ enum class AnswerOutcome { Next, Passed, Failed };
 // What the quiz puts on screen. Texts are the question file's Windows-1251 bytes; converting them
 // for display is the view's business.
 class QuestionView {
-public:
+  public:
     virtual ~QuestionView() = default;
     virtual void ClearQuestion() = 0;
     virtual void ShowQuestion(std::string_view text) = 0;
@@ -22,7 +23,7 @@ public:
 };
 
 class QuizState {
-public:
+  public:
     // The table of asked questions has at least this many slots, and one per record beyond.
     static constexpr std::int32_t kMinSlots = 1000;
 
@@ -50,7 +51,25 @@ public:
     // question on screen, CorrectAnswer and AskedCount as they were.
     AnswerOutcome AnswerQuestion(int K);
 
-private:
+  private:
+    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / 6 and read its
+    // answer number.
+    void ShowCurrentRecord();
+    // Puts `text` into slot AskedCount (counted from 1) and takes every record with that question
+    // text out of the draw.
+    void RecordAsked(std::string_view text);
+    void TakeOutOfDraw(std::int32_t record);
+
     const QuestionLines* lines_ = nullptr;
     QuestionView* view_ = nullptr;
+
+    // The records the next draw chooses from: those whose question text is not empty and in no
+    // slot. Drawing from this pool is the same as drawing over all records and redrawing on a
+    // repeat, without the redraws. Built by StartQuiz; the views point into the lines, which
+    // nothing reloads during a quiz.
+    std::vector<std::int32_t> drawable_;
+    // Per record: its index in drawable_, or -1 once taken out.
+    std::vector<std::int32_t> drawableIndex_;
+    // Question text -> the records that carry it.
+    std::unordered_map<std::string_view, std::vector<std::int32_t>> recordsByText_;
 };
