@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Usage: packaging/check-package.sh BUILD_DIR
+#
+# Checks what a configured and built tree installs and packages:
+#  1. cmake --install into a staging tree (DESTDIR, prefix /usr): every file in its place, and
+#     nothing else; the desktop entry and the AppStream metadata validated; the man pages
+#     rendered; the installed tool run on the installed bank.
+#  2. cpack -G DEB in BUILD_DIR: the package's fields, its Depends, and its files, which must be
+#     the staging tree's.
+#  3. The launcher, from a copy of the package's files with a stub in place of the window
+#     program, under a HOME and an XDG_DATA_HOME with blanks in their names.
+# One line per check; the exit status is 1 when any check failed. Nothing is installed on this
+# machine: the package is unpacked with dpkg-deb, and apt-get only simulates its installation.
+set -uo pipefail
+
+if [ $# -ne 1 ] || [ ! -f "$1/CMakeCache.txt" ]; then
+  echo "usage: $0 BUILD_DIR (a configured and built tree)" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+work=$(mktemp -d -t slangquiz-package.XXXXXX) || exit 2
+trap 'rm -rf -- "$work"' EXIT
+
+app_id=org.example.slangquiz
+programs=(bin/slangquiz bin/slangquiz-file)
+launcher=bin/slangquiz-start
+bank=share/slangquiz/Data.txt
+icon_png=share/icons/hicolor/32x32/apps/slangquiz.png
+icon_svg=share/icons/hicolor/scalable/apps/slangquiz.svg
+desktop=share/applications/$app_id.desktop
+metainfo=share/metainfo/$app_id.metainfo.xml
+man_pages=(share/man/man6/slangquiz.6.gz share/man/man6/slangquiz-start.6.gz
+  share/man/man1/slangquiz-file.1.gz)
+# Everything the install may hold, under the prefix. A file outside this list is a failure: it
+# is usually a library's or a test's install rule that leaks into the package.
+expected=("${programs[@]}" "$launcher" "$bank" "$icon_png" "$icon_svg" "$desktop" "$metainfo"
+  "${man_pages[@]}")
+
+failures=0
+pass() { printf 'ok   %s\n' "$1"; }
+fail() {
+  printf 'FAIL %s\n' "$1"
+  [ -n "${2:-}" ] && printf '%s\n' "$2" | sed 's/^/       /'
+  failures=$((failures + 1))
+}
+skip() { printf 'skip %s\n' "$1"; }
+# check DESCRIPTION COMMAND...: passes when COMMAND succeeds; shows its output when it fails.
+check() {
+  local what=$1 out
+  shift
+  if out=$("$@" 2>&1); then pass "$what"; else fail "$what" "$out"; fi
+}
+# check_quiet DESCRIPTION COMMAND...: as check, and any output at all also fails (warnings).
+check_quiet() {
+  local what=$1 out
+  shift
+  if out=$("$@" 2>&1) && [ -z "$out" ]; then pass "$what"; else fail "$what" "$out"; fi
+}
+# Files and symlinks below a directory, one relative path a line, sorted.
+list_tree() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort); }
+
+# --- 1. The staging install --------------------------------------------------------------
+stage=$work/stage
+root=$stage/usr
+if out=$(DESTDIR=$stage cmake --install "$build" --prefix /usr 2>&1); then
+  pass "cmake --install into a staging tree"
+else
+  fail "cmake --install into a staging tree" "$out"
+fi
+mkdir -p "$root"
+
+for f in "${expected[@]}"; do
+  if [ -f "$root/$f" ] && [ -s "$root/$f" ]; then pass "installed: $f"; else fail "installed: $f"; fi
+done
+for f in "${programs[@]}" "$launcher"; do
+  check "executable: $f" test -x "$root/$f"
+done
+for f in "${programs[@]}"; do
+  check "an ELF program: $f" grep -q ELF <(file -b "$root/$f")
+done
+check "the launcher is a POSIX sh script" grep -qx '#!/bin/sh' <(head -n 1 "$root/$launcher")
+check "the launcher parses under sh -n" sh -n "$root/$launcher"
+
+unexpected=$(comm -23 <(list_tree "$root") <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort))
+if [ -z "$unexpected" ]; then
+  pass "nothing installed beyond the expected files"
+else
+  fail "nothing installed beyond the expected files; also installed:" "$unexpected"
+fi
+
+check "the installed bank is the one the build packed" cmp "$build/res/Data.txt" "$root/$bank"
+check "the installed slangquiz-file checks the installed bank without a fault" \
+  "$root/bin/slangquiz-file" check "$root/$bank"
+check "the 32x32 icon is a 32 x 32 PNG" grep -q 'PNG image data, 32 x 32' <(file -b "$root/$icon_png")
+check "the scalable icon is SVG" grep -q 'SVG' <(file -b "$root/$icon_svg")
+
+check_quiet "desktop-file-validate $desktop" desktop-file-validate "$root/$desktop"
+# The entry is started through PATH, so its command must be a program installed in bin/.
+exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/$desktop" 2>/dev/null | head -n 1)
+check "the desktop entry runs the launcher (Exec=$exec_cmd)" test "bin/$exec_cmd" = "$launcher"
+icon_name=$(sed -n 's/^Icon=//p' "$root/$desktop" 2>/dev/null | head -n 1)
+check "the desktop entry's icon ($icon_name) is installed in both sizes" \
+  test -f "$root/share/icons/hicolor/32x32/apps/$icon_name.png" -a \
+  -f "$root/share/icons/hicolor/scalable/apps/$icon_name.svg"
+# --strict fails on warnings and infos as well as on errors.
+check "appstreamcli validate --no-net --strict $metainfo" \
+  appstreamcli validate --no-net --strict "$root/$metainfo"
+check "appstreamcli validate-tree --no-net (metadata, desktop entry and icon agree)" \
+  appstreamcli validate-tree --no-net "$stage"
+
+for page in "${man_pages[@]}"; do
+  # Run from the man directory, where a ".so man6/..." page finds the page it points to.
+  # Only the warnings on stderr are kept; the rendered page goes away.
+  # shellcheck disable=SC2069
+  render() {
+    (cd "$root/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "${page#share/man/}" \
+      2>&1 >/dev/null)
+  }
+  check_quiet "man -l renders $page without a warning" render
+  check "man page $page has a NAME section" \
+    grep -q '^NAME' <(cd "$root/share/man" && LC_ALL=C.UTF-8 man -l "${page#share/man/}" 2>/dev/null)
+done
+
+# --- 2. The Debian package ---------------------------------------------------------------
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" 2>/dev/null)
+arch=$(dpkg --print-architecture)
+deb=$build/slangquiz_${version}_${arch}.deb
+rm -f -- "$deb"
+if out=$(cd "$build" && cpack -G DEB 2>&1) && [ -f "$deb" ]; then
+  pass "cpack -G DEB built ${deb##*/}"
+else
+  fail "cpack -G DEB built slangquiz_${version}_${arch}.deb" "$out"
+fi
+
+field() { dpkg-deb -f "$deb" "$1" 2>/dev/null; }
+check "package field Package: slangquiz" test "$(field Package)" = slangquiz
+check "package field Version: $version, the project's" test -n "$version" -a "$(field Version)" = "$version"
+check "package field Section: games" test "$(field Section)" = games
+check "package field Architecture: $arch" test "$(field Architecture)" = "$arch"
+check "package field Maintainer is a placeholder on example.org ($(field Maintainer))" \
+  grep -q '<[^@]*@example\.org>$' <<<"$(field Maintainer)"
+depends=$(field Depends)
+# Depends is a comma-separated list; each entry is one relation, maybe with alternatives.
+has_depends() {
+  tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//; s/ *([^)]*)//g' | grep -qxF -- "$1"
+}
+for relation in libqt6widgets6 libqt6gui6 libqt6core6 libc6 "fonts-liberation2 | fonts-dejavu-core"; do
+  check "Depends holds $relation" has_depends "$relation"
+done
+[ -n "$depends" ] && printf '     Depends: %s\n' "$depends"
+
+unpacked=$work/deb
+mkdir -p "$unpacked"
+check "dpkg-deb unpacks the package" dpkg-deb -x "$deb" "$unpacked"
+deb_files=$(dpkg-deb -c "$deb" 2>/dev/null | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort)
+diff_out=$(diff <(printf '%s\n' "$deb_files") <(list_tree "$root"))
+if [ -z "$diff_out" ]; then
+  pass "the package holds exactly the staging tree's files, under /usr"
+else
+  fail "the package holds exactly the staging tree's files, under /usr (< package, > staging)" \
+    "$diff_out"
+fi
+check "nothing in the package outside /usr" test -z "$(dpkg-deb -c "$deb" 2>/dev/null |
+  awk '{ print $6 }' | grep -v '^\./$' | grep -v '^\./usr/')"
+for f in "${programs[@]}"; do
+  check "the packaged $f is stripped" grep -q ', stripped' <(file -b "$unpacked/usr/$f")
+done
+if [ "$(id -u)" -eq 0 ]; then
+  check "apt-get resolves the package's dependencies (simulated install)" \
+    apt-get install --simulate -q "$deb"
+else
+  skip "apt-get's simulated install: needs root to read the package lists"
+fi
+
+# --- 3. The launcher ---------------------------------------------------------------------
+# A copy of the package's files in a directory with a blank in its name; the window program is
+# replaced by a stub that records the directory it ran in and its arguments, and exits with a
+# status chosen by the test.
+tree="$work/install root"
+mkdir -p "$tree"
+cp -a "$unpacked/usr" "$tree/"
+stub_log=$work/stub.log
+rm -f "$tree/usr/bin/slangquiz"
+cat >"$tree/usr/bin/slangquiz" <<'EOF'
+#!/bin/sh
+{ pwd -P; printf 'arg %s\n' "$@"; } >"$SLANGQUIZ_STUB_LOG"
+exit "${SLANGQUIZ_STUB_STATUS:-0}"
+EOF
+chmod 755 "$tree/usr/bin/slangquiz"
+start=$tree/usr/bin/slangquiz-start
+bundled=$tree/usr/$bank
+
+# run_launcher HOME XDG_DATA_HOME [ARG...]: an empty value leaves the variable unset. Runs
+# from $work/cwd, so that a launcher that forgot to change directory is seen. It runs the
+# launcher by its path, or by the command name in launch_as.
+run_launcher() {
+  local home=$1 xdg=$2
+  shift 2
+  rm -f "$stub_log"
+  mkdir -p "$work/cwd"
+  (
+    cd "$work/cwd" || exit 99
+    unset HOME XDG_DATA_HOME
+    [ -n "$home" ] && export HOME="$home"
+    [ -n "$xdg" ] && export XDG_DATA_HOME="$xdg"
+    SLANGQUIZ_STUB_LOG=$stub_log exec "${launch_as:-$start}" "$@"
+  )
+}
+ran_in() { [ -f "$stub_log" ] && [ "$(head -n 1 "$stub_log")" = "$(cd "$1" && pwd -P)" ]; }
+
+home="$work/home * with blanks"
+mkdir -p "$home"
+data_dir=$home/.local/share/slangquiz
+
+out=$(run_launcher "$home" "" 2>&1)
+check "first start: makes \$HOME/.local/share/slangquiz" test -d "$data_dir"
+check "first start: copies the bundled Data.txt there" cmp "$bundled" "$data_dir/Data.txt"
+check "first start: leaves no temporary file beside it" test "$(ls -A "$data_dir")" = Data.txt
+check "first start: runs the program in that directory" ran_in "$data_dir"
+check "first start: nothing written to the directory it was started from" test -z "$(ls -A "$work/cwd")"
+check "first start: the launcher prints nothing" test -z "$out"
+
+printf 'the user own quiz\n' >"$data_dir/Data.txt"
+run_launcher "$home" "" >/dev/null 2>&1
+check "next start: keeps the user's own Data.txt" grep -qx 'the user own quiz' "$data_dir/Data.txt"
+check "next start: runs the program in that directory" ran_in "$data_dir"
+
+own=$work/own.txt
+printf 'the user linked quiz\n' >"$own"
+rm -f "$data_dir/Data.txt"
+ln -s "$own" "$data_dir/Data.txt"
+run_launcher "$home" "" >/dev/null 2>&1
+check "a Data.txt symlink to the user's file is kept" test -L "$data_dir/Data.txt" -a "$(cat "$own")" = 'the user linked quiz'
+rm -f "$data_dir/Data.txt"
+run_launcher "$home" "" >/dev/null 2>&1
+check "a deleted Data.txt is copied again" cmp "$bundled" "$data_dir/Data.txt"
+
+xdg="$work/data home"
+run_launcher "$home" "$xdg" >/dev/null 2>&1
+check "XDG_DATA_HOME set: makes and copies into \$XDG_DATA_HOME/slangquiz" \
+  cmp "$bundled" "$xdg/slangquiz/Data.txt"
+check "XDG_DATA_HOME set: runs the program there" ran_in "$xdg/slangquiz"
+
+rm -rf -- "$data_dir"
+run_launcher "$home" "relative dir" >/dev/null 2>&1
+check "a relative XDG_DATA_HOME is ignored for \$HOME/.local/share" ran_in "$data_dir"
+check "a relative XDG_DATA_HOME makes no directory" test ! -e "$work/cwd/relative dir"
+
+# shellcheck disable=SC2016 # a literal $HOME, which must arrive unexpanded
+run_launcher "$home" "" "first arg" "" '$HOME' >/dev/null 2>&1
+# shellcheck disable=SC2016
+check "arguments reach the program unchanged" \
+  test "$(tail -n +2 "$stub_log" 2>/dev/null)" = "$(printf 'arg %s\n' "first arg" "" '$HOME')"
+SLANGQUIZ_STUB_STATUS=7 run_launcher "$home" "" >/dev/null 2>&1
+status=$?
+check "the program's exit status is the launcher's" test "$status" -eq 7
+
+# As the desktop entry starts it: by name through PATH; and through a symlink elsewhere.
+launch_as=slangquiz-start PATH="$tree/usr/bin:$PATH" run_launcher "$home" "" >/dev/null 2>&1
+check "started by name through PATH, it finds the program" ran_in "$data_dir"
+mkdir -p "$work/links"
+ln -s "$start" "$work/links/quiz"
+rm -f "$stub_log"
+(cd "$work/cwd" && HOME=$home SLANGQUIZ_STUB_LOG=$stub_log "$work/links/quiz") >/dev/null 2>&1
+check "started through a symlink, it finds the program" ran_in "$data_dir"
+
+out=$(run_launcher "" "" 2>&1)
+status=$?
+check "neither HOME nor XDG_DATA_HOME: refuses with status 1" test "$status" -eq 1
+check "neither HOME nor XDG_DATA_HOME: says why on stderr" grep -q 'slangquiz-start:' <<<"$out"
+check "neither HOME nor XDG_DATA_HOME: the program does not run" test ! -e "$stub_log"
+check "neither HOME nor XDG_DATA_HOME: nothing made in the current directory" test -z "$(ls -A "$work/cwd")"
+
+# A home the user may not write to: the launcher stops before the program runs. Root may write
+# anywhere, so the launcher runs as the unprivileged user 65534.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  locked="$work/locked home"
+  mkdir -p "$locked"
+  chmod 755 "$work" "$locked"
+  chmod -R a+rX "$tree"
+  rm -f "$stub_log"
+  out=$(cd / && HOME=$locked SLANGQUIZ_STUB_LOG=$stub_log \
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$start" 2>&1)
+  status=$?
+  check "an unwritable home: refuses with status 1" test "$status" -eq 1
+  check "an unwritable home: the program does not run" test ! -e "$stub_log"
+  check "an unwritable home: says why on stderr" grep -q 'slangquiz-start:' <<<"$out"
+else
+  skip "an unwritable home: needs root and setpriv to run the launcher as another user"
+fi
+
+echo
+if [ "$failures" -eq 0 ]; then
+  echo "check-package: every check passed"
+else
+  echo "check-package: $failures check(s) failed"
+  exit 1
+fi
