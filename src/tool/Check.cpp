@@ -1,0 +1,265 @@
+#include "tool/Check.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <ostream>
+
+#include "quiz/QuestionFile.h"
+#include "quiz/QuestionLines.h"
+#include "runtime/Cp1251.h"
+#include "runtime/Exception.h"
+#include "runtime/StrToInt.h"
+#include "tool/TextPosition.h"
+
+namespace {
+
+constexpr std::int32_t kAnswers = 4;
+constexpr std::int32_t kLinesPerRecord = 6;
+// The record count the program is made for: its table of asked questions has 1000 slots.
+constexpr std::int32_t kDesignedRecords = 1000;
+// Below this many records a lopsided spread of right answers is chance, not a habit.
+constexpr std::int32_t kBiasMinRecords = 20;
+constexpr std::int32_t kBiasMaxPercent = 40;
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Quoted(std::string_view cp1251) { return "'" + Cp1251ToUtf8(cp1251) + "'"; }
+
+// An answer caption in which some '&' is not half of "&&": the button hides it and underlines the
+// next character.
+bool HasSingleAmpersand(std::string_view caption) {
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+class Checker {
+public:
+    Checker(std::string_view stored, const LineNumbering& numbering)
+        : stored_(stored), numbering_(numbering) {}
+
+    CheckReport Run() {
+        const std::string plain = DecodeBytes(stored_);
+        CheckEnd(plain);
+        CheckCapacity(plain);
+        lines_ = SplitLines(plain);
+        const auto count = static_cast<std::int32_t>(lines_.size());
+        report_.records = RecordCount(count);
+        CheckLongLines();
+        CheckUnreadTail(count);
+        if (report_.records == 0) {
+            Error(0, "no record: the program shows an empty question and stops with \"" +
+                         ConversionMessage("") + "\"");
+        }
+        for (std::int32_t r = 0; r < report_.records; ++r) CheckRecord(r);
+        CheckAnswerSpread();
+        if (report_.records > kDesignedRecords) {
+            Warning(static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
+                    Plural(static_cast<std::size_t>(report_.records), "record", "records") +
+                        ": the program is made for at most 1000; record 1001 begins here");
+        }
+        std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        return std::move(report_);
+    }
+
+private:
+    // The line as the quiz reads it: cut to what the line store gives, empty past the end.
+    std::string_view LineAt(std::int32_t i) const {
+        if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) return {};
+        return lines_[static_cast<std::size_t>(i)].substr(0, QuestionLines::kMaxLineLength);
+    }
+
+    std::size_t Number(std::size_t plainLine) const { return numbering_(plainLine); }
+
+    void Error(std::size_t plainLine, std::string message) {
+        report_.findings.push_back(
+            {Finding::Severity::Error, Number(plainLine), std::move(message)});
+    }
+    void Warning(std::size_t plainLine, std::string message) {
+        report_.findings.push_back(
+            {Finding::Severity::Warning, Number(plainLine), std::move(message)});
+    }
+
+    // The program's own message for a line that fails to convert, in UTF-8.
+    static std::string ConversionMessage(std::string_view line) {
+        try {
+            StrToInt(line);
+        } catch (const EConvertError& e) {
+            return Cp1251ToUtf8(e.Message());
+        }
+        return {};
+    }
+
+    // The text ends at the first stored byte 26 or, after decoding, at the first NUL byte.
+    void CheckEnd(const std::string& plain) {
+        const std::size_t nul = plain.find('\0');
+        std::size_t end;
+        std::string what;
+        if (nul != std::string::npos) {
+            end = nul;
+            what = "a NUL byte ends the text here";
+        } else if (plain.size() < stored_.size()) {
+            end = plain.size();
+            what = "stored byte 26 (a NUL character in the plain text) ends the file here";
+        } else {
+            return;
+        }
+        const std::size_t unread = stored_.size() - end - 1;
+        if (unread == 0) return;
+        Warning(LineIndexAt(plain, end),
+                what + "; the " + Plural(unread, "byte", "bytes") + " after it are never read");
+    }
+
+    void CheckCapacity(const std::string& plain) {
+        if (plain.size() <= QuestionLines::kCapacity) return;
+        Error(LineIndexAt(plain, QuestionLines::kCapacity),
+              "the plain text is " + std::to_string(plain.size()) + " bytes, more than the " +
+                  std::to_string(QuestionLines::kCapacity) +
+                  " the line store takes (passed on this line); the program stops loading with "
+                  "\"Text exceeds memo capacity\"");
+    }
+
+    void CheckLongLines() {
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].size() > QuestionLines::kMaxLineLength) {
+                Warning(i, "line is " + std::to_string(lines_[i].size()) +
+                               " bytes long; the program shows only the first 4096");
+            }
+        }
+    }
+
+    void CheckUnreadTail(std::int32_t count) {
+        const std::int32_t tail = count - report_.records * kLinesPerRecord;
+        if (tail < 1 || tail > 4) return;
+        const std::size_t first = static_cast<std::size_t>(report_.records) * kLinesPerRecord;
+        Warning(first, tail == 1
+                           ? "this line after the last record is never read (a record has six)"
+                           : "the " + std::to_string(tail) +
+                                 " lines from here on, after the last record, are never read "
+                                 "(a record has six)");
+    }
+
+    void CheckRecord(std::int32_t r) {
+        const std::int32_t first = r * kLinesPerRecord;
+        const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
+
+        const std::string_view question = LineAt(first);
+        if (question.empty()) {
+            Error(at(first),
+                  "empty question text: the record can come only as the first question and is "
+                  "never drawn after that");
+        } else if (const auto seen = questions_.find(question); seen != questions_.end()) {
+            Error(at(first), "question text repeats the one on line " +
+                                 std::to_string(Number(seen->second)) +
+                                 ": once one of the two has been asked the other never comes");
+        } else {
+            questions_.emplace(question, at(first));
+        }
+
+        for (std::int32_t k = 1; k <= kAnswers; ++k) {
+            const std::string_view answer = LineAt(first + k);
+            if (answer.empty()) {
+                Warning(at(first + k), "answer " + std::to_string(k) + " is empty");
+                continue;
+            }
+            if (HasSingleAmpersand(answer)) {
+                Warning(at(first + k),
+                        "answer " + std::to_string(k) +
+                            " has a single '&': the button hides it and underlines the next "
+                            "character; write '&&' for an ampersand");
+            }
+            for (std::int32_t j = 1; j < k; ++j) {
+                if (LineAt(first + j) == answer) {
+                    Warning(at(first + k), "answers " + std::to_string(j) + " and " +
+                                               std::to_string(k) + " are the same text");
+                    break;
+                }
+            }
+        }
+
+        const std::int32_t numberLine = first + kLinesPerRecord - 1;
+        const std::string_view number = LineAt(numberLine);
+        if (at(numberLine) >= lines_.size()) {
+            Error(lines_.size() - 1,
+                  "the record has no sixth line, the number of the right answer; the program "
+                  "reads it as empty and stops with \"" +
+                      ConversionMessage(number) + "\"");
+            return;
+        }
+        const std::optional<std::int32_t> value = TryStrToInt(number);
+        if (!value) {
+            Error(at(numberLine), "answer number does not convert; the program stops with \"" +
+                                      ConversionMessage(number) + "\"");
+        } else if (*value < 1 || *value > kAnswers) {
+            Error(at(numberLine), "answer number " + std::to_string(*value) + " (" +
+                                      Quoted(number) +
+                                      ") is not 1 to 4: no answer to this question is right");
+        } else {
+            auto& slot = rightAnswers_[static_cast<std::size_t>(*value - 1)];
+            if (slot.count++ == 0) slot.firstLine = at(numberLine);
+        }
+    }
+
+    void CheckAnswerSpread() {
+        std::int32_t valid = 0;
+        for (const auto& slot : rightAnswers_) valid += slot.count;
+        if (valid < kBiasMinRecords) return;
+        for (std::size_t k = 0; k < rightAnswers_.size(); ++k) {
+            const auto& slot = rightAnswers_[k];
+            if (slot.count * 100 <= kBiasMaxPercent * valid) continue;
+            Warning(slot.firstLine, "answer " + std::to_string(k + 1) + " is the right one in " +
+                                        std::to_string(slot.count) + " of " +
+                                        std::to_string(valid) + " records (" +
+                                        std::to_string(slot.count * 100 / valid) +
+                                        " %), more than 40 %: a player who always picks it goes "
+                                        "far");
+        }
+    }
+
+    struct AnswerSlot {
+        std::int32_t count = 0;
+        std::size_t firstLine = 0;
+    };
+
+    std::string_view stored_;
+    const LineNumbering& numbering_;
+    std::vector<std::string_view> lines_;
+    std::map<std::string_view, std::size_t> questions_;  // text -> plain line of its first use
+    std::array<AnswerSlot, kAnswers> rightAnswers_{};
+    CheckReport report_;
+};
+
+}  // namespace
+
+std::size_t CheckReport::Count(Finding::Severity severity) const {
+    return static_cast<std::size_t>(std::count_if(
+        findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
+}
+
+CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& numbering) {
+    return Checker(stored, numbering).Run();
+}
+
+void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report) {
+    for (const Finding& f : report.findings) {
+        out << name << ':' << f.line << ": "
+            << (f.severity == Finding::Severity::Error ? "error: " : "warning: ") << f.message
+            << '\n';
+    }
+}
+
+void PrintSummary(std::ostream& out, const std::string& name, const CheckReport& report) {
+    out << name << ": " << Plural(static_cast<std::size_t>(report.records), "record", "records")
+        << ", " << Plural(report.Count(Finding::Severity::Error), "error", "errors") << ", "
+        << Plural(report.Count(Finding::Severity::Warning), "warning", "warnings") << '\n';
+}

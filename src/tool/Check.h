@@ -1,0 +1,40 @@
+#pragma once
+// What the program will make of a stored question file, record by record.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Finding {
+    enum class Severity { Error, Warning };
+    Severity severity;
+    // Line of the text the author edits, from 1.
+    std::size_t line;
+    // English, UTF-8; texts of the file in it are converted from Windows-1251.
+    std::string message;
+};
+
+struct CheckReport {
+    std::int32_t records = 0;
+    // Sorted by line; on one line in the order found.
+    std::vector<Finding> findings;
+
+    std::size_t Count(Finding::Severity severity) const;
+};
+
+// Maps a line of the plain text (from 0) to the line the author sees (from 1).
+using LineNumbering = std::function<std::size_t(std::size_t plainLine)>;
+
+// Decodes `stored` as the program does and checks every record. An error is something the program
+// will stop on or a question that can never be answered right or asked; a warning, text the
+// program never shows as written.
+CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& numbering);
+
+// "NAME:LINE: error: MESSAGE" lines, in order.
+void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report);
+// "NAME: 152 records, 0 errors, 0 warnings".
+void PrintSummary(std::ostream& out, const std::string& name, const CheckReport& report);

@@ -1,0 +1,398 @@
+#include "tool/Commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/QuestionFile.h"
+#include "quiz/QuestionLines.h"
+#include "runtime/Cp1251.h"
+#include "tool/Check.h"
+#include "tool/Csv.h"
+#include "tool/Files.h"
+#include "tool/Play.h"
+#include "tool/Source.h"
+#include "tool/ToolError.h"
+
+namespace {
+
+constexpr const char* kProgram = "slangquiz-file";
+
+constexpr const char* kMainHelp = R"(Usage: slangquiz-file COMMAND [OPTION]... [FILE]
+
+Makes, reads, checks and plays the question files of the slang quiz. The quiz program reads its
+questions from Data.txt in its current directory: Windows-1251 text, every byte stored minus 230
+(mod 256), ending before the first stored byte 26. Every six lines form one record: the question,
+answers 1 to 4, and the number of the right answer (1 to 4, in the form the program accepts:
+blanks before it, a sign, decimal or $/0x hexadecimal digits, nothing after it).
+
+Commands:
+  pack SOURCE [-o OUT]          make a scrambled file from a plain UTF-8, CSV or TSV source
+  unpack [FILE] [-o OUT]        turn a scrambled file back into the plain format (or CSV)
+  check [FILE]                  report what the program will do with every record
+  play [FILE] [--seed N]        play the quiz in the terminal with the program's rules
+
+FILE defaults to Data.txt in the current directory. Run 'slangquiz-file COMMAND --help' for the
+options of a command.
+
+Options:
+  -h, --help       show this help and exit
+      --version    show the version and exit
+
+Exit status:
+  0  success
+  1  a check found errors (pack, check), or the quiz was failed (play)
+  2  a usage error, or a file that cannot be read or written
+  3  play: the input ended, or the player quit, before the quiz did
+)";
+
+constexpr const char* kPackHelp = R"(Usage: slangquiz-file pack [--force] [-o OUT] SOURCE
+
+Turns a plain question source into the scrambled question file the program reads.
+
+SOURCE is UTF-8 text (a byte order mark at its start is dropped) in one of two forms:
+  - plain: six lines to a record (question, answers 1 to 4, number of the right answer), no
+    separators; line breaks CR LF, LF or CR, mixed freely;
+  - a name ending in .csv (comma) or .tsv (tab), any letter case: one record per row with the
+    columns question, answer 1, answer 2, answer 3, answer 4, number of the right answer.
+    Fields may be quoted as in RFC 4180 ("" is a quote inside quotes). A first row whose sixth
+    field is non-empty and holds no digit is taken as a header and skipped. Empty lines are
+    skipped. Every row has six fields; only the last may have fewer, which gives a short last
+    record as in the plain form. A field may not hold a line break.
+The text is converted to Windows-1251 and written with CR LF after every line, scrambled.
+
+Before writing, pack runs every check of 'slangquiz-file check' on the result and reports the
+findings on standard error as SOURCE:LINE: error|warning: MESSAGE, with lines of SOURCE. When
+there is an error, nothing is written (unless --force). A character that Windows-1251 lacks, and
+a malformed CSV row, are reported as SOURCE:LINE[:COLUMN]: error: MESSAGE and always stop pack.
+
+Options:
+  -o, --output OUT   write to OUT (default Data.txt; - for standard output); an existing file is
+                     replaced
+      --force        write even when a check finds errors (the exit status is still 1)
+  -h, --help         show this help and exit
+
+Exit status: 0 written (warnings allowed); 1 errors found (nothing written without --force), or
+a character or row that cannot be converted; 2 usage error, or SOURCE or OUT cannot be read or
+written.
+)";
+
+constexpr const char* kUnpackHelp = R"(Usage: slangquiz-file unpack [--csv] [-o OUT] [FILE]
+
+Turns a scrambled question file (default Data.txt) back into its plain lines, decoded exactly as
+the program decodes it: the file ends before its first stored byte 26, the text ends at its first
+NUL byte, and CR LF, a lone CR and a lone LF each end a line. Lines longer than the 4096 bytes the
+program shows are written whole. The Windows-1251 text is written as UTF-8 (the one byte that
+code page leaves undefined, 0x98, becomes U+FFFD).
+
+Without --csv the output is the plain format, with LF after every line; with --csv it is a header
+row and one row per record (RFC 4180 quoting, CR LF after every row; fields with a comma, quote,
+line break or blanks at either end are quoted). Lines after the last whole record, or a last
+record without its sixth line, give a last row with fewer fields.
+
+'slangquiz-file pack' of the output gives back the same lines.
+
+Options:
+  -o, --output OUT   write to OUT instead of standard output (- is standard output)
+      --csv          write CSV instead of the plain format
+  -h, --help         show this help and exit
+
+Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
+)";
+
+constexpr const char* kCheckHelp = R"(Usage: slangquiz-file check [--strict] [FILE]
+
+Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
+output, what the program will do with it, one finding a line:
+  FILE:LINE: error: MESSAGE
+  FILE:LINE: warning: MESSAGE
+LINE counts from 1 in the plain text, as editors count (the file 'slangquiz-file unpack' writes).
+A summary line follows: FILE: N records, E errors, W warnings.
+
+Errors (the program stops, or a question can never be answered right or never be asked):
+  - an answer number that does not convert (the program's own message is quoted);
+  - an answer number that converts but is not 1 to 4 (no answer is right);
+  - a last record without its sixth line, or no record at all;
+  - an empty question text (it can come only as the first question);
+  - a question text equal to an earlier record's (only one of the two can be asked);
+  - a text larger than the program's line store (64 MiB).
+Warnings (the program shows or reads something other than what was written):
+  - 1 to 4 lines after the last record, which are never read;
+  - a line longer than 4096 bytes (only the first 4096 are shown and compared);
+  - bytes after a NUL byte or after a stored byte 26, which are never read;
+  - a single '&' in an answer (the button hides it and underlines the next character);
+  - an empty answer, or two equal answers in one record;
+  - one answer position right in more than 40 % of 20 or more records;
+  - more than 1000 records.
+
+Options:
+      --strict   let warnings count for the exit status too
+  -h, --help     show this help and exit
+
+Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, or FILE
+cannot be read.
+)";
+
+constexpr const char* kPlayHelp = R"(Usage: slangquiz-file play [--seed N] [--script] [FILE]
+
+Plays the quiz in the terminal with the program's own engine and rules.
+
+Without FILE it does what the program does at start: Data.txt in the current directory is decoded
+through the temporary copy Data_Decoder.txt, with the same errors. With FILE, that file is decoded
+in memory, without the copy; a FILE that cannot be read is a usage error (status 2). An error the
+program would show in a message box is shown, and the quiz goes on exactly as the program's
+would: after a failed load every answer fails; after an answer number that does not convert, the
+question stays on screen and the button that was right before is right again.
+
+Interactively the question box and the four answers, numbered 1 to 4, are shown. On a terminal
+one key is read at a time: 1 to 4 answer; q, Q or Ctrl-D quit (status 3); Ctrl-C interrupts;
+every other key, and every key that sends an escape sequence (arrows, function keys, Alt+digit),
+is ignored. Without a terminal, lines are read: a line holding a digit 1 to 4 answers, q quits,
+any other line is ignored. The quiz ends with the program's failure text or its congratulations
+text. Errors go to standard error as "Error: MESSAGE.".
+
+Options:
+      --seed N   seed the random generator with N (0 to 4294967295) instead of the clock
+      --script   line protocol for machines. Standard output gets one line per event, in UTF-8:
+                   clear              the question box is emptied
+                   question TEXT      TEXT is added to the question box
+                   caption K TEXT     answer button K (1 to 4) now reads TEXT
+                   error MESSAGE      an error box, MESSAGE as raised (no full stop added)
+                   Next|Passed|Failed the outcome of an answer
+                 Each answer is one line of standard input holding 1, 2, 3 or 4; any other
+                 line is a usage error (status 2). An answer whose next question fails to load
+                 its answer number gives that question's lines and an error line, no outcome.
+                 Nothing else is printed.
+  -h, --help     show this help and exit
+
+Exit status: 0 passed; 1 failed; 2 usage error, or FILE cannot be read; 3 the input ended or the
+player quit first.
+)";
+
+// Options of one command: flags, options that take a value, and positional arguments.
+class Arguments {
+public:
+    Arguments(std::string command, int argc, char** argv) : command_(std::move(command)) {
+        for (int i = 2; i < argc; ++i) words_.emplace_back(argv[i]);
+    }
+
+    // Walks the words; `onFlag` gets every option (with its value for those in `valued`) and
+    // returns false for one it does not know.
+    template <typename OnOption>
+    std::vector<std::string> Parse(const std::vector<std::string_view>& valued, OnOption onOption) {
+        std::vector<std::string> positional;
+        bool optionsEnded = false;
+        for (std::size_t i = 0; i < words_.size(); ++i) {
+            const std::string& word = words_[i];
+            if (optionsEnded || word.size() < 2 || word[0] != '-') {
+                positional.push_back(word);
+                continue;
+            }
+            if (word == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            std::string name = word;
+            std::optional<std::string> value;
+            if (const auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+                name = word.substr(0, eq);
+                value = word.substr(eq + 1);
+            } else if (word.rfind("--", 0) != 0 && word.size() > 2) {
+                name = word.substr(0, 2);  // -oOUT
+                value = word.substr(2);
+            }
+            const bool takesValue =
+                std::find(valued.begin(), valued.end(), std::string_view(name)) != valued.end();
+            if (takesValue && !value) {
+                if (i + 1 >= words_.size()) Usage("option '" + name + "' needs a value");
+                value = words_[++i];
+            }
+            if (!takesValue && value) Usage("option '" + name + "' takes no value");
+            if (!onOption(name, value.value_or(""))) Usage("unknown option '" + word + "'");
+        }
+        return positional;
+    }
+
+    [[noreturn]] void Usage(const std::string& message) const {
+        throw ToolError(command_ + ": " + message + "\nTry '" + kProgram + " " + command_ +
+                        " --help'.");
+    }
+
+private:
+    std::string command_;
+    std::vector<std::string> words_;
+};
+
+std::optional<std::string> AtMostOne(const Arguments& args, const std::vector<std::string>& files) {
+    if (files.size() > 1) args.Usage("too many files: '" + files[1] + "'");
+    if (files.empty()) return std::nullopt;
+    return files[0];
+}
+
+LineNumbering PlainNumbering() {
+    return [](std::size_t line) { return line + 1; };
+}
+
+int Pack(int argc, char** argv) {
+    Arguments args("pack", argc, argv);
+    std::string out = kQuestionFileName;
+    bool force = false, help = false;
+    const auto files = args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
+        if (name == "-o" || name == "--output") out = value;
+        else if (name == "--force") force = true;
+        else if (name == "-h" || name == "--help") help = true;
+        else return false;
+        return true;
+    });
+    if (help) {
+        std::cout << kPackHelp;
+        return 0;
+    }
+    const auto source = AtMostOne(args, files);
+    if (!source) args.Usage("no SOURCE given");
+
+    const PlainSource plain = [&] {
+        try {
+            return ReadSource(*source, ReadWholeFile(*source));
+        } catch (const SourceError& e) {
+            std::cerr << *source << ':' << e.Line();
+            if (e.Column() != 0) std::cerr << ':' << e.Column();
+            std::cerr << ": error: " << e.what() << '\n';
+            throw;
+        }
+    }();
+    const std::string stored = EncodeBytes(plain.text);
+    const CheckReport report =
+        CheckStoredFile(stored, [&](std::size_t line) { return plain.SourceLine(line); });
+    PrintFindings(std::cerr, *source, report);
+    const std::size_t errors = report.Count(Finding::Severity::Error);
+    if (errors != 0 && !force) {
+        std::cerr << kProgram << ": pack: " << errors << (errors == 1 ? " error" : " errors")
+                  << " in '" << *source << "'; nothing written (--force writes anyway)\n";
+        return 1;
+    }
+    WriteWholeFile(out, stored);
+    return errors == 0 ? 0 : 1;
+}
+
+int Unpack(int argc, char** argv) {
+    Arguments args("unpack", argc, argv);
+    std::string out = "-";
+    bool csv = false, help = false;
+    const auto files = args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
+        if (name == "-o" || name == "--output") out = value;
+        else if (name == "--csv") csv = true;
+        else if (name == "-h" || name == "--help") help = true;
+        else return false;
+        return true;
+    });
+    if (help) {
+        std::cout << kUnpackHelp;
+        return 0;
+    }
+    const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
+    const std::string plain = DecodeBytes(ReadWholeFile(file));
+    const std::vector<std::string_view> lines = SplitLines(plain);
+
+    std::string text;
+    if (!csv) {
+        for (const std::string_view line : lines) text += Cp1251ToUtf8(line) + "\n";
+    } else {
+        text = "question,answer 1,answer 2,answer 3,answer 4,right answer\r\n";
+        for (std::size_t first = 0; first < lines.size(); first += 6) {
+            for (std::size_t i = first; i < first + 6 && i < lines.size(); ++i) {
+                if (i != first) text += ',';
+                text += CsvQuote(Cp1251ToUtf8(lines[i]), ',');
+            }
+            text += "\r\n";
+        }
+    }
+    WriteWholeFile(out, text);
+    return 0;
+}
+
+int Check(int argc, char** argv) {
+    Arguments args("check", argc, argv);
+    bool strict = false, help = false;
+    const auto files = args.Parse({}, [&](const std::string& name, const std::string&) {
+        if (name == "--strict") strict = true;
+        else if (name == "-h" || name == "--help") help = true;
+        else return false;
+        return true;
+    });
+    if (help) {
+        std::cout << kCheckHelp;
+        return 0;
+    }
+    const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
+    const CheckReport report = CheckStoredFile(ReadWholeFile(file), PlainNumbering());
+    PrintFindings(std::cout, file, report);
+    PrintSummary(std::cout, file, report);
+    if (report.Count(Finding::Severity::Error) != 0) return 1;
+    if (strict && report.Count(Finding::Severity::Warning) != 0) return 1;
+    return 0;
+}
+
+int Play(int argc, char** argv) {
+    Arguments args("play", argc, argv);
+    PlayOptions options;
+    bool help = false;
+    const auto files = args.Parse({"--seed"}, [&](const std::string& name, const std::string& value) {
+        if (name == "--seed") {
+            std::uint32_t seed = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (error != std::errc() || end != value.data() + value.size()) {
+                args.Usage("--seed needs a number from 0 to 4294967295, not '" + value + "'");
+            }
+            options.seed = seed;
+        } else if (name == "--script") {
+            options.script = true;
+        } else if (name == "-h" || name == "--help") {
+            help = true;
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (help) {
+        std::cout << kPlayHelp;
+        return 0;
+    }
+    options.file = AtMostOne(args, files);
+    return PlayQuiz(options);
+}
+
+}  // namespace
+
+int RunTool(int argc, char** argv) {
+    try {
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (command == "pack") return Pack(argc, argv);
+        if (command == "unpack") return Unpack(argc, argv);
+        if (command == "check") return Check(argc, argv);
+        if (command == "play") return Play(argc, argv);
+        if (command == "-h" || command == "--help" || command == "help") {
+            std::cout << kMainHelp;
+            return 0;
+        }
+        if (command == "--version") {
+            std::cout << kProgram << ' ' << SLANGQUIZ_VERSION << '\n';
+            return 0;
+        }
+        std::cerr << kProgram << ": "
+                  << (command.empty() ? "no command given" : "unknown command '" + command + "'")
+                  << "\nTry '" << kProgram << " --help'.\n";
+        return 2;
+    } catch (const ToolError& e) {
+        std::cout.flush();
+        std::cerr << kProgram << ": " << e.what() << '\n';
+        return 2;
+    } catch (const SourceError&) {
+        return 1;  // already reported with its position
+    }
+}

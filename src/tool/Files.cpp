@@ -1,0 +1,86 @@
+#include "tool/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tool/ToolError.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* verb, const std::string& path, int error) {
+    throw ToolError(std::string("cannot ") + verb + " '" + path + "': " + std::strerror(error));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const noexcept { return fd_; }
+    // Closes now, so that a late write error (full disk, NFS) is seen; errno on failure.
+    int Close() noexcept {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) Fail("read", path, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) Fail("read", path, errno);
+    if (S_ISDIR(info.st_mode)) Fail("read", path, EISDIR);
+    if (!S_ISREG(info.st_mode)) throw ToolError("cannot read '" + path + "': not a regular file");
+    ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
+
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.Get(), block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("read", path, errno);
+        }
+        if (n == 0) break;
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    if (path == "-") {
+        if (const int error = WriteAll(STDOUT_FILENO, bytes)) Fail("write", "-", error);
+        return;
+    }
+    Descriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    if (file.Get() < 0) Fail("write", path, errno);
+    if (const int error = WriteAll(file.Get(), bytes)) Fail("write", path, error);
+    if (const int error = file.Close()) Fail("write", path, error);
+}

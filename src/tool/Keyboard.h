@@ -1,0 +1,24 @@
+#pragma once
+// One key at a time from a terminal on standard input.
+
+#include <termios.h>
+
+// Puts the terminal of standard input into non-canonical mode without echo for its lifetime (and
+// back on SIGTERM or SIGHUP). Output processing stays on, so "\n" still starts a new line.
+class RawKeyboard {
+public:
+    RawKeyboard();
+    ~RawKeyboard();
+    RawKeyboard(const RawKeyboard&) = delete;
+    RawKeyboard& operator=(const RawKeyboard&) = delete;
+
+    // Waits for a key: 1 to 4 for the digit keys, 0 for q, Q or Ctrl-D, or the end of input.
+    // Every other key, and every key sent as an escape sequence (arrows, function keys, Alt with a
+    // digit, the keypad in application mode), is swallowed whole, so that no digit inside such a
+    // sequence counts as an answer. Ctrl-C restores the terminal and ends the process by SIGINT.
+    int ReadAnswer();
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};

@@ -1,0 +1,229 @@
+#include "tool/Play.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "quiz/QuestionFile.h"
+#include "quiz/QuestionLines.h"
+#include "quiz/QuizState.h"
+#include "runtime/Cp1251.h"
+#include "runtime/Exception.h"
+#include "runtime/Random.h"
+#include "tool/Files.h"
+#include "tool/Keyboard.h"
+#include "tool/ToolError.h"
+
+namespace {
+
+// The program's own texts, as its windows show them.
+constexpr const char* kFailureText = "К сожалению, Вы не смогли пройти тест.";
+constexpr std::array<const char*, 8> kCongratulations = {
+    "Поздравляю Вас! Вы прошли этот нелегкий тест! Вас ",
+    "можно по праву называть знатоком компьютерного ",
+    "сленга. Вам не страшно никакое чат-общение даже с ",
+    "самым \"сленговым\" человеком. Вы с легкостью сможете ",
+    "отвечать ему и при этом задавать свои, отнють не всем ",
+    "понятные, даже самым лучшим сленговикам, фразы! Вам ",
+    "не страшно хождение по Рунету, Вы знаете ВСЕ!!!",
+    "                             !!! Еще раз поздравляю вас !!!",
+};
+constexpr const char* kQuestionLabel = "ВОПРОС, НА КОТОРЫЙ ВЫ ДОЛЖНЫ ОТВЕТИТЬ:";
+constexpr const char* kAnswerLabel = "ВЫБЕРЕТЕ ВАШ ВАРИАНТ ОТВЕТА:";
+constexpr std::array<const char*, 4> kInitialCaptions = {"А.", "Б.", "В.", "Г."};
+
+// An error message in UTF-8. A conversion error quotes a line of the question file, which is
+// Windows-1251; the other messages are ASCII or carry file-system paths and system texts that are
+// already UTF-8.
+std::string MessageOf(const Exception& e) {
+    if (dynamic_cast<const EConvertError*>(&e)) return Cp1251ToUtf8(e.Message());
+    return e.Message();
+}
+
+// Where the quiz is shown and the answers come from.
+class Player : public QuestionView {
+public:
+    // 1 to 4, or 0 when the input ends first.
+    virtual int NextAnswer() = 0;
+    virtual void ShowError(const std::string& message) = 0;
+    virtual void ShowOutcome(AnswerOutcome outcome) = 0;
+};
+
+// One line per event on standard output, for machines.
+class ScriptPlayer : public Player {
+public:
+    void ClearQuestion() override { std::cout << "clear\n"; }
+    void ShowQuestion(std::string_view text) override {
+        std::cout << "question " << Cp1251ToUtf8(text) << '\n';
+    }
+    void SetAnswerCaption(int K, std::string_view text) override {
+        std::cout << "caption " << K << ' ' << Cp1251ToUtf8(text) << '\n';
+    }
+    void ShowError(const std::string& message) override {
+        std::cout << "error " << message << '\n';
+    }
+    void ShowOutcome(AnswerOutcome outcome) override {
+        std::cout << (outcome == AnswerOutcome::Next     ? "Next"
+                      : outcome == AnswerOutcome::Passed ? "Passed"
+                                                         : "Failed")
+                  << '\n';
+    }
+    int NextAnswer() override {
+        std::cout.flush();
+        std::string line;
+        if (!std::getline(std::cin, line)) return 0;
+        ++lineNumber_;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() == 1 && line[0] >= '1' && line[0] <= '4') return line[0] - '0';
+        throw ToolError("play: input line " + std::to_string(lineNumber_) + " is '" + line +
+                        "', not an answer 1 to 4");
+    }
+
+private:
+    int lineNumber_ = 0;
+};
+
+// The main window, drawn as text: the question box, then the four buttons.
+class ScreenPlayer : public Player {
+public:
+    ScreenPlayer() {
+        if (::isatty(STDIN_FILENO)) keyboard_ = std::make_unique<RawKeyboard>();
+        for (std::size_t k = 0; k < captions_.size(); ++k) captions_[k] = kInitialCaptions[k];
+    }
+
+    void ClearQuestion() override { question_.clear(); }
+    void ShowQuestion(std::string_view text) override {
+        question_.push_back(Cp1251ToUtf8(text));
+    }
+    void SetAnswerCaption(int K, std::string_view text) override {
+        captions_[static_cast<std::size_t>(K - 1)] = ButtonText(Cp1251ToUtf8(text));
+    }
+    // As the error box shows it: a full stop added unless the message ends in one of the
+    // characters up to '.' (blank, '!', ')', '.', ...).
+    void ShowError(const std::string& message) override {
+        std::cout.flush();
+        std::cerr << "Error: " << message
+                  << (!message.empty() && static_cast<unsigned char>(message.back()) > '.' ? "."
+                                                                                           : "")
+                  << '\n';
+    }
+    void ShowOutcome(AnswerOutcome outcome) override {
+        if (outcome == AnswerOutcome::Failed) std::cout << '\n' << kFailureText << '\n';
+        if (outcome == AnswerOutcome::Passed) {
+            std::cout << '\n';
+            for (const char* line : kCongratulations) std::cout << line << '\n';
+        }
+    }
+    int NextAnswer() override {
+        Draw();
+        const int answer = keyboard_ ? keyboard_->ReadAnswer() : ReadAnswerLine();
+        // The prompt line stays open until then.
+        std::cout << '\n';
+        return answer;
+    }
+
+private:
+    // A button caption shows "&&" as "&" and drops a single '&' (it underlines the next
+    // character, which a terminal line cannot show).
+    static std::string ButtonText(const std::string& caption) {
+        std::string shown;
+        for (std::size_t i = 0; i < caption.size(); ++i) {
+            if (caption[i] == '&') {
+                if (i + 1 < caption.size() && caption[i + 1] == '&') shown += '&', ++i;
+                continue;
+            }
+            shown += caption[i];
+        }
+        return shown;
+    }
+
+    // Any line but q or a digit 1 to 4, blanks around it allowed, is passed over.
+    static int ReadAnswerLine() {
+        for (std::string line; std::getline(std::cin, line);) {
+            const auto first = line.find_first_not_of(" \t\r");
+            const auto last = line.find_last_not_of(" \t\r");
+            const std::string word =
+                first == std::string::npos ? "" : line.substr(first, last - first + 1);
+            if (word == "q" || word == "Q") return 0;
+            if (word.size() == 1 && word[0] >= '1' && word[0] <= '4') return word[0] - '0';
+        }
+        return 0;
+    }
+
+    void Draw() {
+        std::cout << '\n' << kQuestionLabel << '\n';
+        for (const std::string& line : question_) std::cout << "  " << line << '\n';
+        std::cout << kAnswerLabel << '\n';
+        for (std::size_t k = 0; k < captions_.size(); ++k) {
+            std::cout << "  " << k + 1 << "  " << captions_[k] << '\n';
+        }
+        std::cout << "Answer 1-4 (q quits): " << std::flush;
+    }
+
+    std::unique_ptr<RawKeyboard> keyboard_;
+    std::vector<std::string> question_;
+    std::array<std::string, 4> captions_;
+};
+
+bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
+    // Read before the quiz begins, so that a missing FILE is a usage error, not a played one.
+    std::string stored;
+    if (options.file) stored = ReadWholeFile(*options.file);
+    try {
+        if (options.file) {
+            lines.SetText(DecodeBytes(stored));
+        } else {
+            DecodeQuestionFile(lines);
+        }
+        return true;
+    } catch (const Exception& e) {
+        player.ShowError(MessageOf(e));
+        return false;
+    }
+}
+
+}  // namespace
+
+int PlayQuiz(const PlayOptions& options) {
+    std::unique_ptr<Player> player;
+    if (options.script) {
+        player = std::make_unique<ScriptPlayer>();
+    } else {
+        player = std::make_unique<ScreenPlayer>();
+    }
+    QuestionLines lines;
+    QuizState quiz;
+    quiz.Attach(lines, *player);
+
+    // The program's order: seed, (the Info dialog), load, start.
+    if (options.seed) {
+        RandSeed(*options.seed);
+    } else {
+        quiz.SeedGenerator();
+    }
+    if (Load(options, lines, *player)) {
+        try {
+            quiz.StartQuiz();
+        } catch (const Exception& e) {
+            player->ShowError(MessageOf(e));
+        }
+    }
+    for (;;) {
+        const int answer = player->NextAnswer();
+        if (answer == 0) return 3;
+        AnswerOutcome outcome;
+        try {
+            outcome = quiz.AnswerQuestion(answer);
+        } catch (const Exception& e) {
+            // The program shows the error and goes on with the new question on screen.
+            player->ShowError(MessageOf(e));
+            continue;
+        }
+        player->ShowOutcome(outcome);
+        if (outcome == AnswerOutcome::Passed) return 0;
+        if (outcome == AnswerOutcome::Failed) return 1;
+    }
+}

@@ -1,0 +1,3 @@
+#include "tool/Commands.h"
+
+int main(int argc, char** argv) { return RunTool(argc, argv); }
