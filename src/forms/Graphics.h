@@ -1,0 +1,72 @@
+#pragma once
+// Colours, fonts and pictures of the form layer.
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+class QPalette;
+
+// A colour: either fixed red/green/blue or one of the system colours, which follow the palette.
+struct TColor {
+    enum class Kind : std::uint8_t { Rgb, BtnFace, WindowText };
+    Kind kind = Kind::Rgb;
+    std::uint8_t r = 0, g = 0, b = 0;
+
+    // The concrete colour; system colours are taken from `palette`.
+    QColor Resolve(const QPalette& palette) const;
+    friend bool operator==(const TColor&, const TColor&) = default;
+};
+
+// The face colour of buttons (the palette's Button role): the usual fill of forms.
+inline constexpr TColor clBtnFace{TColor::Kind::BtnFace};
+// The colour of text in windows (the palette's WindowText role).
+inline constexpr TColor clWindowText{TColor::Kind::WindowText};
+inline constexpr TColor clSkyBlue{TColor::Kind::Rgb, 166, 202, 240};
+inline constexpr TColor clBlack{TColor::Kind::Rgb, 0, 0, 0};
+
+enum TFontStyle : unsigned { fsBold = 1u << 0, fsItalic = 1u << 1 };
+using TFontStyles = unsigned;  // an or of TFontStyle values; 0 is regular
+
+// Height is negative: minus the character height in pixels (-11 is 11 px, 8 point at 96 dpi).
+// Only the default character set exists, so there is no Charset.
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Height = -11;
+    TFontStyles Style = 0;
+    TColor Color = clWindowText;
+};
+
+// The form font at `pixelHeight` pixels (11 or 13). "MS Sans Serif" does not exist here; it is
+// substituted by Liberation Sans, else DejaVu Sans, which both have Cyrillic letters.
+QFont SansSerifFont(int pixelHeight, bool bold);
+// The Qt font for `font` (its Name goes through the same substitution).
+QFont ToQFont(const TFont& font);
+
+// A picture loaded from a BMP file or a Qt resource (":/name.bmp"). Loading a file that is not a
+// readable bitmap raises EInvalidOperation "Bitmap image is not valid".
+class TBitmap {
+public:
+    TBitmap() = default;
+    static TBitmap FromFile(const std::string& path);
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    const QImage& Image() const { return image_; }
+
+private:
+    QImage image_;
+};
+
+// A window icon from an .ico file or resource; an unreadable one raises EInvalidOperation
+// "Icon image is not valid".
+class TIcon {
+public:
+    TIcon() = default;
+    static TIcon FromFile(const std::string& path);
+    const QIcon& Icon() const { return icon_; }
+
+private:
+    QIcon icon_;
+};

@@ -1,0 +1,64 @@
+#include "forms/TButton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "forms/TApplication.h"
+#include "forms/TForm.h"
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    // Qt's auto-default makes whichever button has the focus the target of Enter; here only a
+    // button set Default is, and a focused button takes Enter in keyPressEvent.
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this, [this] { Pressed(); });
+}
+
+void TButton::SetCaption(const std::string& caption) {
+    setText(QString::fromStdString(caption));
+    update();
+}
+
+std::string TButton::Caption() const { return text().toStdString(); }
+
+void TButton::SetWordWrap(bool wrap) {
+    wordWrap_ = wrap;
+    update();
+}
+
+void TButton::SetDefault(bool isDefault) { setDefault(isDefault); }
+
+void TButton::Pressed() {
+    if (modalResult_ != mrNone)
+        if (TForm* form = ParentForm(this)) form->SetModalResult(modalResult_);
+    if (OnClick && Application) Application->CallHandler(OnClick);
+}
+
+void TButton::paintEvent(QPaintEvent* event) {
+    if (!wordWrap_) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The bevel without text, then the caption wrapped inside the contents rectangle.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                         palette(), isEnabled(), text(), QPalette::ButtonText);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

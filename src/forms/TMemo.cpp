@@ -1,0 +1,93 @@
+#include "forms/TMemo.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+void TStrings::Clear() {
+    lines_.clear();
+    memo_.clear();
+}
+
+void TStrings::Add(std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        AddOne(std::string(text.substr(start, i - start)));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    // "a\n" is one line "a", as a break at the very end begins no further line; "" is one line.
+    if (start < text.size() || start == 0) AddOne(std::string(text.substr(start)));
+}
+
+void TStrings::AddOne(std::string line) {
+    const QString qline = QString::fromStdString(line);
+    if (lines_.empty()) {
+        memo_.setPlainText(qline);
+    } else {
+        // An empty first line leaves the document looking empty, so the new line goes into a
+        // block of its own explicitly rather than through appendPlainText.
+        QTextCursor cursor(memo_.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(qline);
+    }
+    lines_.push_back(std::move(line));
+}
+
+void TStrings::Assign(const std::vector<std::string>& lines) {
+    Clear();
+    for (const std::string& line : lines) Add(line);
+}
+
+std::string TStrings::Text() const {
+    std::string text;
+    for (const std::string& line : lines_) (text += line) += '\n';
+    return text;
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), Lines(&lines_), lines_(*this) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
+    setUndoRedoEnabled(false);
+    document()->setDocumentMargin(2);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TMemo::SetReadOnly(bool readOnly) {
+    setReadOnly(readOnly);
+    // Read-only Qt text boxes are selectable by mouse only; the keyboard should select too.
+    if (readOnly)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemo::SetWordWrap(bool wrap) {
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetColor(TColor color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color.Resolve(p));
+    setPalette(p);
+}
+
+void TMemo::SetFont(const TFont& font) {
+    TControl::SetFont(font);
+    // The document keeps its own copy of the font for layout.
+    document()->setDefaultFont(this->font());
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    // The box keeps Enter for itself: in a read-only box it does nothing, and it must not travel
+    // on to the form and press a default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isReadOnly()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
