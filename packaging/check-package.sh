@@ -144,7 +144,9 @@ depends=$(field Depends)
 has_depends() {
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//; s/ *([^)]*)//g' | grep -qxF -- "$1"
 }
-for relation in libqt6widgets6 libqt6gui6 libqt6core6 libc6 "fonts-liberation2 | fonts-dejavu-core"; do
+# dpkg-shlibdeps names only the libraries a program takes symbols from directly; the Qt 6
+# widget library brings the rest of Qt, the xcb platform plugin (in libqt6gui6) included.
+for relation in libqt6widgets6 libc6 "fonts-liberation2 | fonts-dejavu-core"; do
   check "Depends holds $relation" has_depends "$relation"
 done
 [ -n "$depends" ] && printf '     Depends: %s\n' "$depends"
@@ -271,22 +273,38 @@ check "neither HOME nor XDG_DATA_HOME: says why on stderr" grep -q 'slangquiz-st
 check "neither HOME nor XDG_DATA_HOME: the program does not run" test ! -e "$stub_log"
 check "neither HOME nor XDG_DATA_HOME: nothing made in the current directory" test -z "$(ls -A "$work/cwd")"
 
-# A home the user may not write to: the launcher stops before the program runs. Root may write
-# anywhere, so the launcher runs as the unprivileged user 65534.
+# A directory the user may not write to: the launcher stops before the program runs, since the
+# program could not write its copy there. Root may write anywhere, so the launcher runs as the
+# unprivileged user 65534: once with a home where it cannot make its directory, once with the
+# directory already there (with a Data.txt) but not the user's.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  locked="$work/locked home"
-  mkdir -p "$locked"
-  chmod 755 "$work" "$locked"
+  chmod 755 "$work"
   chmod -R a+rX "$tree"
-  rm -f "$stub_log"
-  out=$(cd / && HOME=$locked SLANGQUIZ_STUB_LOG=$stub_log \
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$start" 2>&1)
-  status=$?
-  check "an unwritable home: refuses with status 1" test "$status" -eq 1
-  check "an unwritable home: the program does not run" test ! -e "$stub_log"
-  check "an unwritable home: says why on stderr" grep -q 'slangquiz-start:' <<<"$out"
+  locked="$work/locked home"
+  mkdir -p "$locked/.local/share"
+  chmod 755 "$locked" "$locked/.local" "$locked/.local/share"
+  taken="$work/taken home"
+  mkdir -p "$taken/.local/share/slangquiz"
+  cp "$bundled" "$taken/.local/share/slangquiz/Data.txt"
+  chmod -R a+rX "$taken"
+  # The stub must be able to leave its record, or a wrong start would go unseen.
+  mkdir -p "$work/log for 65534"
+  chmod 777 "$work/log for 65534"
+  stub_log="$work/log for 65534/stub.log"
+  for case in "locked:a home it cannot make its directory in" \
+    "taken:a data directory it may not write to"; do
+    what=${case#*:}
+    home_dir="$work/${case%%:*} home"
+    rm -f "$stub_log"
+    out=$(cd / && HOME=$home_dir SLANGQUIZ_STUB_LOG=$stub_log \
+      setpriv --reuid=65534 --regid=65534 --clear-groups "$start" 2>&1)
+    status=$?
+    check "$what: refuses with status 1" test "$status" -eq 1
+    check "$what: the program does not run" test ! -e "$stub_log"
+    check "$what: says why on stderr" grep -q '^slangquiz-start: ' <<<"$out"
+  done
 else
-  skip "an unwritable home: needs root and setpriv to run the launcher as another user"
+  skip "unwritable directories: need root and setpriv to run the launcher as another user"
 fi
 
 echo
