@@ -1,0 +1,44 @@
+#include "ui/Unit3.h"
+
+TForm3* Form3 = nullptr;
+
+// Lines 1 to 6 end in one blank and the last begins with 29: the text box keeps both.
+static const char* const kCongratulationLines[] = {
+    "Поздравляю Вас! Вы прошли этот нелегкий тест! Вас ",
+    "можно по праву называть знатоком компьютерного ",
+    "сленга. Вам не страшно никакое чат-общение даже с ",
+    "самым \"сленговым\" человеком. Вы с легкостью сможете ",
+    "отвечать ему и при этом задавать свои, отнють не всем ",
+    "понятные, даже самым лучшим сленговикам, фразы! Вам ",
+    "не страшно хождение по Рунету, Вы знаете ВСЕ!!!",
+    "                             !!! Еще раз поздравляю вас !!!",
+};
+
+TForm3::TForm3() {
+    SetCaption("МОИ ПОЗДРАЛЕНИЯ!!!");
+    SetLeft(278);
+    SetTop(178);
+    SetClientWidth(490);
+    SetClientHeight(195);
+    SetBorderIcons(biMinimize);
+    SetBorderStyle(bsSingle);
+    SetPosition(poDesigned);
+    SetColor(clBtnFace);
+    SetFont(TFont{"MS Sans Serif", -11, 0, clWindowText});
+    SetIcon(TIcon::FromFile(":/MAINICON.ico"));
+
+    Memo1 = new TMemo(this);
+    Memo1->SetBounds(8, 8, 473, 137);
+    Memo1->SetColor(clSkyBlue);
+    Memo1->SetFont(TFont{"MS Sans Serif", -13, fsBold, clWindowText});
+    Memo1->SetReadOnly(true);
+    Memo1->SetTabOrder(0);
+    for (const char* line : kCongratulationLines) Memo1->Lines->Add(line);
+
+    Button1 = new TButton(this);
+    Button1->SetBounds(152, 152, 161, 33);
+    Button1->SetCaption("УРА!!!");
+    Button1->SetFont(TFont{"MS Sans Serif", -13, fsBold, clWindowText});
+    Button1->SetModalResult(mrOk);
+    Button1->SetTabOrder(1);
+}
