@@ -8,6 +8,7 @@ slangquiz_packages=(
   qt6-base-dev libgl-dev libegl-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xfwm4 xdotool x11-utils dbus xauth
+  imagemagick librsvg2-bin
   desktop-file-utils appstream file dpkg-dev
 )
 
