@@ -89,8 +89,8 @@ else
 fi
 
 check "the installed bank is the one the build packed" cmp "$build/res/Data.txt" "$root/$bank"
-check "the installed slangquiz-file checks the installed bank without a fault" \
-  "$root/bin/slangquiz-file" check "$root/$bank"
+check "the installed slangquiz-file checks the installed bank: no error, no warning" \
+  "$root/bin/slangquiz-file" check --strict "$root/$bank"
 check "the 32x32 icon is a 32 x 32 PNG" grep -q 'PNG image data, 32 x 32' <(file -b "$root/$icon_png")
 check "the scalable icon is SVG" grep -q 'SVG' <(file -b "$root/$icon_svg")
 
