@@ -12,7 +12,8 @@
 #
 # Or source it and drive the session from your own script:
 #     source tests/e2e/xsession.sh
-#     xsession_start || exit 1       # exports DISPLAY; sets an EXIT/INT/TERM trap that stops it
+#     xsession_start || exit 1       # exports DISPLAY; sets EXIT, INT and TERM traps that stop
+#                                    # the session (and, on INT or TERM, exit: meant for scripts)
 #     ...                            # xdotool, import -window root x.png, the program under test
 #     xsession_stop                  # ends xfwm4 and Xvfb, removes the temporary directory
 #
