@@ -217,7 +217,8 @@ data_dir=$home/.local/share/slangquiz
 out=$(run_launcher "$home" "" 2>&1)
 check "first start: makes \$HOME/.local/share/slangquiz" test -d "$data_dir"
 check "first start: copies the bundled Data.txt there" cmp "$bundled" "$data_dir/Data.txt"
-check "first start: leaves no temporary file beside it" test "$(ls -A "$data_dir")" = Data.txt
+check "first start: leaves nothing beside it but its record of the bank" \
+  test "$(list_tree "$data_dir" | tr "\n" " ")" = ".bundled-Data.txt Data.txt "
 check "first start: runs the program in that directory" ran_in "$data_dir"
 check "first start: nothing written to the directory it was started from" test -z "$(ls -A "$work/cwd")"
 check "first start: the launcher prints nothing" test -z "$out"
@@ -236,6 +237,17 @@ check "a Data.txt symlink to the user's file is kept" test -L "$data_dir/Data.tx
 rm -f "$data_dir/Data.txt"
 run_launcher "$home" "" >/dev/null 2>&1
 check "a deleted Data.txt is copied again" cmp "$bundled" "$data_dir/Data.txt"
+
+# A newer package brings another bank: an untouched copy follows it, the user's edit stays.
+printf 'a newer bank\n' >>"$bundled"
+run_launcher "$home" "" >/dev/null 2>&1
+check "a newer bundled bank replaces the untouched copy" cmp "$bundled" "$data_dir/Data.txt"
+printf 'the user edit\n' >>"$data_dir/Data.txt"
+cp "$data_dir/Data.txt" "$work/edited.txt"
+printf 'a still newer bank\n' >>"$bundled"
+run_launcher "$home" "" >/dev/null 2>&1
+check "a newer bundled bank leaves a copy the user edited alone" \
+  cmp "$work/edited.txt" "$data_dir/Data.txt"
 
 xdg="$work/data home"
 run_launcher "$home" "$xdg" >/dev/null 2>&1
