@@ -105,20 +105,18 @@ check "the desktop entry's icon ($icon_name) is installed in both sizes" \
 # --strict fails on warnings and infos as well as on errors.
 check "appstreamcli validate --no-net --strict $metainfo" \
   appstreamcli validate --no-net --strict "$root/$metainfo"
-check "appstreamcli validate-tree --no-net (metadata, desktop entry and icon agree)" \
-  appstreamcli validate-tree --no-net "$stage"
+check "appstreamcli validate-tree --no-net --strict (the metadata finds its desktop entry)" \
+  appstreamcli validate-tree --no-net --strict "$stage"
 
+# man -l PAGE from the man directory, where a ".so man6/..." page finds the page it points to.
+man_in_tree() { (cd "$root/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man "$@"); }
+# Only the warnings on stderr are kept; the rendered page goes away.
+# shellcheck disable=SC2069
+man_warnings() { man_in_tree --warnings -l "$1" 2>&1 >/dev/null; }
 for page in "${man_pages[@]}"; do
-  # Run from the man directory, where a ".so man6/..." page finds the page it points to.
-  # Only the warnings on stderr are kept; the rendered page goes away.
-  # shellcheck disable=SC2069
-  render() {
-    (cd "$root/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "${page#share/man/}" \
-      2>&1 >/dev/null)
-  }
-  check_quiet "man -l renders $page without a warning" render
+  check_quiet "man -l renders $page without a warning" man_warnings "${page#share/man/}"
   check "man page $page has a NAME section" \
-    grep -q '^NAME' <(cd "$root/share/man" && LC_ALL=C.UTF-8 man -l "${page#share/man/}" 2>/dev/null)
+    grep -q '^NAME' <(man_in_tree -l "${page#share/man/}" 2>/dev/null)
 done
 
 # --- 2. The Debian package ---------------------------------------------------------------
