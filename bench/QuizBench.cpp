@@ -15,7 +15,7 @@
 namespace {
 
 class NullView : public QuestionView {
-  public:
+public:
     void ClearQuestion() override {}
     void ShowQuestion(std::string_view) override {}
     void SetAnswerCaption(int, std::string_view) override {}

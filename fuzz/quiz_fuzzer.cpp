@@ -28,7 +28,7 @@ void Check(bool ok) {
 // Counts the calls of the current step and checks their order: one clear, one question, then the
 // captions 1..4.
 class CheckingView : public QuestionView {
-  public:
+public:
     int calls = 0;
     void ClearQuestion() override { Check(calls++ == 0); }
     void ShowQuestion(std::string_view) override { Check(calls++ == 1); }

@@ -14,7 +14,7 @@ enum class AnswerOutcome { Next, Passed, Failed };
 // What the quiz puts on screen. Texts are the question file's Windows-1251 bytes; converting them
 // for display is the view's business.
 class QuestionView {
-  public:
+public:
     virtual ~QuestionView() = default;
     virtual void ClearQuestion() = 0;
     virtual void ShowQuestion(std::string_view text) = 0;
@@ -23,7 +23,7 @@ class QuestionView {
 };
 
 class QuizState {
-  public:
+public:
     // The table of asked questions has at least this many slots, and one per record beyond.
     static constexpr std::int32_t kMinSlots = 1000;
 
@@ -51,7 +51,7 @@ class QuizState {
     // question on screen, CorrectAnswer and AskedCount as they were.
     AnswerOutcome AnswerQuestion(int K);
 
-  private:
+private:
     // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / 6 and read its
     // answer number.
     void ShowCurrentRecord();

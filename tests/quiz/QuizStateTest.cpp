@@ -16,7 +16,7 @@ namespace {
 
 // Logs every call in order: "clear", "show:TEXT", "caption K:TEXT".
 class RecordingView : public QuestionView {
-  public:
+public:
     std::vector<std::string> calls;
 
     void ClearQuestion() override { calls.push_back("clear"); }
@@ -62,7 +62,7 @@ std::vector<Record> DistinctRecords(int count) {
 }
 
 class QuizStateTest : public testing::Test {
-  protected:
+protected:
     QuestionLines lines;
     RecordingView view;
     QuizState quiz;
@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Record 1's number does not convert. After record 0 was answered right it is shown, but not
 // counted or recorded: the same button is right again and record 1 can come again.
 class FurtherRecordFailureTest : public QuizStateTest {
-  protected:
+protected:
     void SetUp() override {
         QuizStateTest::SetUp();
         Load({{"Good", "2"}, {"Bad", "oops"}, {"Later", "3"}});

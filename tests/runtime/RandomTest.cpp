@@ -9,7 +9,7 @@
 namespace {
 
 class RandomTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { RandSeed(12345); }
 };
 
