@@ -23,23 +23,21 @@
 #     XSESSION_SCREEN   screen geometry, default 1280x1024x24
 #     XSESSION_TIMEOUT  seconds to wait for the server and for the manager each, default 10
 # Between start and stop do not call a bare `wait`: the session's processes are background jobs
-# of this shell, and a bare `wait` would wait for them.
+# of this shell, and a bare `wait` would wait for them. The functions work under
+# `set -euo pipefail`; every command in them that may fail is tested.
 
 _xs_dir=
 _xs_xvfb_pid=
 _xs_bus_pid=
 _xs_wm_pid=
 
-_xs_fail() {
-  echo "xsession: $*" >&2
-  return 1
-}
+_xs_fail() { echo "xsession: $*" >&2; }
 
 # True while PID runs and is not a zombie (a zombie still answers kill -0).
 _xs_running() {
   local pid=$1 stat
   kill -0 "$pid" 2>/dev/null || return 1
-  read -r stat </proc/"$pid"/stat 2>/dev/null || return 1
+  { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || return 1
   stat=${stat##*) }
   [ "${stat%% *}" != Z ]
 }
@@ -48,14 +46,13 @@ _xs_running() {
 _xs_end() {
   local pid=$1 i
   [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null
+  kill -TERM "$pid" 2>/dev/null || true
   for ((i = 0; i < 100; i++)); do
     _xs_running "$pid" || break
     sleep 0.05
   done
-  _xs_running "$pid" && kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
+  if _xs_running "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
+  wait "$pid" 2>/dev/null || true
 }
 
 # Polls COMMAND every 50 ms until it succeeds; fails after XSESSION_TIMEOUT seconds, or early
@@ -76,14 +73,16 @@ _xs_wait_for() {
 _xs_server_up() {
   local owner
   xdpyinfo -display ":$1" >/dev/null 2>&1 || return 1
-  read -r owner 2>/dev/null <"/tmp/.X$1-lock" || return 1
+  { read -r owner <"/tmp/.X$1-lock"; } 2>/dev/null || return 1
   [ "$owner" = "$_xs_xvfb_pid" ] && return 0
   _xs_end "$_xs_xvfb_pid"
   return 1
 }
 
 _xs_wm_up() {
-  xprop -display "$DISPLAY" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'
+  local answer
+  answer=$(xprop -display "$DISPLAY" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  [[ $answer == *"window id # 0x"* ]]
 }
 
 # Starts Xvfb on the first free display from 90 up. Two sessions started at once may pick the
@@ -96,8 +95,8 @@ _xs_start_server() {
     Xvfb ":$n" -screen 0 "${XSESSION_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
       >"$_xs_dir/xvfb.log" 2>&1 &
     _xs_xvfb_pid=$!
-    _xs_wait_for "$_xs_xvfb_pid" _xs_server_up "$n"
-    rc=$?
+    rc=0
+    _xs_wait_for "$_xs_xvfb_pid" _xs_server_up "$n" || rc=$?
     if [ $rc -eq 0 ]; then
       export DISPLAY=":$n"
       return 0
@@ -110,7 +109,8 @@ _xs_start_server() {
       return 1
     fi
   done
-  _xs_fail "no free display among :90 to :189; last Xvfb log: $(tail -n 5 "$_xs_dir/xvfb.log")"
+  _xs_fail "no free display among :90 to :189"
+  return 1
 }
 
 _xs_write_wm_settings() {
@@ -136,32 +136,40 @@ _xs_start_wm() {
     sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off --sm-client-disable' sh "$_xs_dir/wm.pid" \
     >"$_xs_dir/xfwm4.log" 2>&1 &
   _xs_bus_pid=$!
-  local rc
-  _xs_wait_for "$_xs_bus_pid" _xs_wm_up
-  rc=$?
-  read -r _xs_wm_pid <"$_xs_dir/wm.pid" 2>/dev/null
-  [ $rc -eq 0 ] && return 0
-  if [ $rc -eq 2 ]; then
+  local rc=0
+  _xs_wait_for "$_xs_bus_pid" _xs_wm_up || rc=$?
+  { read -r _xs_wm_pid <"$_xs_dir/wm.pid"; } 2>/dev/null || true
+  if [ $rc -eq 0 ]; then
+    return 0
+  elif [ $rc -eq 2 ]; then
     _xs_fail "xfwm4 ended before it managed the screen: $(tail -n 5 "$_xs_dir/xfwm4.log")"
   else
     _xs_fail "xfwm4 did not set _NET_SUPPORTING_WM_CHECK within ${XSESSION_TIMEOUT:-10} s:" \
       "$(tail -n 5 "$_xs_dir/xfwm4.log")"
   fi
+  return 1
 }
 
 xsession_start() {
-  [ -z "$_xs_dir" ] || _xs_fail "a session is already running on $DISPLAY" || return 1
+  if [ -n "$_xs_dir" ]; then
+    _xs_fail "a session is already running on $DISPLAY"
+    return 1
+  fi
   local tool
   for tool in Xvfb xfwm4 dbus-run-session xdpyinfo xprop; do
-    command -v "$tool" >/dev/null ||
-      _xs_fail "$tool is missing (Debian packages: xvfb xfwm4 dbus x11-utils)" || return 1
+    if ! command -v "$tool" >/dev/null; then
+      _xs_fail "$tool is missing (Debian packages: xvfb xfwm4 dbus x11-utils)"
+      return 1
+    fi
   done
   unset XDG_CURRENT_DESKTOP WAYLAND_DISPLAY
   _xs_dir=$(mktemp -d "${TMPDIR:-/tmp}/xsession.XXXXXX") || return 1
   trap xsession_stop EXIT
   trap 'xsession_stop; exit 130' INT
   trap 'xsession_stop; exit 143' TERM
-  _xs_write_wm_settings && _xs_start_server && _xs_start_wm && return 0
+  if _xs_write_wm_settings && _xs_start_server && _xs_start_wm; then
+    return 0
+  fi
   xsession_stop
   return 1
 }
@@ -203,9 +211,12 @@ xsession_stop() {
   fi
   _xs_end "$_xs_xvfb_pid"
   _xs_wm_pid='' _xs_bus_pid='' _xs_xvfb_pid=''
-  [ -n "$_xs_dir" ] && rm -rf "$_xs_dir"
+  if [ -n "$_xs_dir" ]; then rm -rf "$_xs_dir" || true; fi
   _xs_dir=
-  trap - EXIT INT TERM
+  # Only our own traps: a caller may have put its own in their place.
+  [ "$(trap -p EXIT)" != "trap -- 'xsession_stop' EXIT" ] || trap - EXIT
+  [ "$(trap -p INT)" != "trap -- 'xsession_stop; exit 130' INT" ] || trap - INT
+  [ "$(trap -p TERM)" != "trap -- 'xsession_stop; exit 143' TERM" ] || trap - TERM
   return 0
 }
 
@@ -218,7 +229,10 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   case ${1-} in
   run)
     shift
-    [ $# -gt 0 ] || _xs_fail "usage: $0 run COMMAND [ARGS...]" || exit 2
+    if [ $# -eq 0 ]; then
+      _xs_fail "usage: $0 run COMMAND [ARGS...]"
+      exit 2
+    fi
     xsession_start || exit 1
     # In the background so that a signal to this script is handled at once, not only after the
     # command has ended; then the command is ended with the session.
@@ -226,8 +240,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     command_pid=$!
     trap '_xs_end "$command_pid"; xsession_stop; exit 130' INT
     trap '_xs_end "$command_pid"; xsession_stop; exit 143' TERM
-    wait "$command_pid"
-    status=$?
+    status=0
+    wait "$command_pid" || status=$?
     xsession_stop
     exit $status
     ;;
