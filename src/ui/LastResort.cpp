@@ -1,0 +1,49 @@
+#include "ui/LastResort.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "runtime/Exception.h"
+
+namespace {
+
+// The class name as the program's source spells it ("EInOutError", "std::bad_alloc").
+std::string ClassNameOf(const std::exception& error) {
+    if (auto* e = dynamic_cast<const Exception*>(&error)) return e->ClassName();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : typeid(error).name();
+}
+
+}  // namespace
+
+std::string LastResortText(const std::exception& error) {
+    const void* address = nullptr;
+    if (auto* e = dynamic_cast<const Exception*>(&error)) address = e->Address();
+
+    // Errors that are not ours carry no address: they are reported at the program's own module.
+    if (!address) address = reinterpret_cast<const void*>(&LastResortText);
+    std::string module = "?";
+    std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
+    Dl_info info{};
+    if (dladdr(address, &info) && info.dli_fname) {
+        module = info.dli_fname;
+        if (auto slash = module.rfind('/'); slash != std::string::npos) module.erase(0, slash + 1);
+        offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    }
+
+    char head[64];
+    std::snprintf(head, sizeof head, "%08" PRIXPTR, offset);
+    const std::string message = error.what();
+    std::string text =
+        "Exception " + ClassNameOf(error) + " in module " + module + " at " + head + ".\n" + message;
+    if (!message.empty() && message.back() != '.') text += '.';
+    return text + "\n";
+}
