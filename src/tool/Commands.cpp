@@ -305,7 +305,10 @@ int Unpack(int argc, char** argv) {
     } else {
         text = "question,answer 1,answer 2,answer 3,answer 4,right answer\r\n";
         for (std::size_t first = 0; first < lines.size(); first += 6) {
-            for (std::size_t i = first; i < first + 6 && i < lines.size(); ++i) {
+            const std::size_t end = std::min(first + 6, lines.size());
+            // A row of one empty field would read as an empty line, which is no row.
+            if (end == first + 1 && lines[first].empty()) text += "\"\"";
+            for (std::size_t i = first; i < end; ++i) {
                 if (i != first) text += ',';
                 text += CsvQuote(Cp1251ToUtf8(lines[i]), ',');
             }

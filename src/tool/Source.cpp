@@ -15,9 +15,10 @@ constexpr std::size_t kFieldsPerRow = 6;
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
     if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
+                      [](char lower, char c) {
+                          return std::tolower(static_cast<unsigned char>(c)) == lower;
+                      });
 }
 
 // Every break, whatever its kind, becomes CR LF, and the last line gets one too. Bytes after a NUL

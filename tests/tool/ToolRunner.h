@@ -1,0 +1,38 @@
+#pragma once
+// Runs the real slangquiz-file executable in a directory of its own.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolResult {
+    int status = -1;  // exit status; 128 + N when killed by signal N
+    std::string out;
+    std::string err;
+};
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// slangquiz-file ARGS with `input` on standard input, in directory `cwd`.
+ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                   const std::string& input = "");
+
+// The stored form of plain bytes, written out from the file format rather than taken from the
+// engine: every byte minus 230, modulo 256.
+std::string Scramble(const std::string& plain);
