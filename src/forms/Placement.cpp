@@ -1,6 +1,8 @@
 #include "forms/Placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -15,7 +17,7 @@ bool measured = false;
 
 void NoteFrameMargins(QWidget* window) {
     QWindow* handle = window->windowHandle();
-    if (!handle || !handle->isExposed()) return;
+    if (!handle) return;
     const QMargins m = handle->frameMargins();
     if (m.isNull()) return;
     lastMeasured = m;
@@ -23,7 +25,7 @@ void NoteFrameMargins(QWidget* window) {
 }
 
 QMargins FrameMargins(QWidget* window) {
-    if (QWindow* handle = window->windowHandle(); handle && handle->isExposed()) {
+    if (QWindow* handle = window->windowHandle(); handle && handle->isVisible()) {
         const QMargins m = handle->frameMargins();
         if (!m.isNull()) return m;
     }
@@ -37,10 +39,39 @@ QScreen* HomeScreen() {
     return QGuiApplication::primaryScreen();
 }
 
+namespace {
+const char* const kRecentrePending = "formsRecentrePending";
+
+// Centres a window once more as soon as its frame is known: for the first window of a run, which
+// was centred without it. It removes itself after that.
+class Recentre : public QObject {
+public:
+    Recentre(QWidget* window, QScreen* screen) : QObject(window), window_(window), screen_(screen) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Move && e->type() != QEvent::WindowActivate) return false;
+        QWindow* handle = window_->windowHandle();
+        if (!handle || handle->frameMargins().isNull()) return false;
+        NoteFrameMargins(window_);
+        window_->setProperty(kRecentrePending, false);
+        if (screen_) CentreOnScreen(window_, screen_);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPointer<QScreen> screen_;
+};
+}  // namespace
+
 void CentreOnScreen(QWidget* window, QScreen* screen) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QMargins m = FrameMargins(window);
+    if (m.isNull() && !window->property(kRecentrePending).toBool()) {
+        window->setProperty(kRecentrePending, true);
+        window->installEventFilter(new Recentre(window, screen));
+    }
     const int outerWidth = window->width() + m.left() + m.right();
     const int outerHeight = window->height() + m.top() + m.bottom();
     window->move(area.x() + std::max(0, (area.width() - outerWidth) / 2),

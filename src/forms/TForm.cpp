@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPalette>
-#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -136,10 +135,14 @@ void TForm::setVisible(bool visible) {
         }
     }
     QDialog::setVisible(visible);
-    if (visible) {
-        // The frame is known only once the window manager has framed the window.
-        QTimer::singleShot(0, this, [this] { NoteFrameMargins(this); });
-    }
+}
+
+bool TForm::event(QEvent* event) {
+    // The window manager's frame becomes known some time after the window is mapped; windows
+    // centred before they are framed use the last one seen.
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        NoteFrameMargins(this);
+    return QDialog::event(event);
 }
 
 int TForm::ShowModal() {
