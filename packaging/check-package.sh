@@ -164,6 +164,8 @@ check "nothing in the package outside /usr" test -z "$(dpkg-deb -c "$deb" 2>/dev
   awk '{ print $6 }' | grep -v '^\./$' | grep -v '^\./usr/')"
 for f in "${programs[@]}"; do
   check "the packaged $f is stripped" grep -q ', stripped' <(file -b "$unpacked/usr/$f")
+  check "the packaged $f finds every shared library" \
+    test -n "$(ldd "$unpacked/usr/$f" 2>/dev/null)" -a -z "$(ldd "$unpacked/usr/$f" 2>&1 | grep 'not found')"
 done
 if [ "$(id -u)" -eq 0 ]; then
   check "apt-get resolves the package's dependencies (simulated install)" \
@@ -316,6 +318,18 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
 else
   skip "unwritable directories: need root and setpriv to run the launcher as another user"
 fi
+
+# The real program from the package, through the real launcher: it must come up (its Info
+# dialog waits for the player) rather than exit at once over a missing library or plugin.
+real_home="$work/real home"
+mkdir -p "$real_home" "$work/runtime"
+chmod 700 "$work/runtime"
+(cd "$work/cwd" && HOME=$real_home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
+  timeout 3 "$unpacked/usr/bin/slangquiz-start" >"$work/real.log" 2>&1)
+status=$?
+check "the packaged program starts through the launcher and keeps running (offscreen, 3 s)" \
+  test "$status" -eq 124
+[ "$status" -eq 124 ] || sed 's/^/       /' "$work/real.log"
 
 echo
 if [ "$failures" -eq 0 ]; then
