@@ -162,6 +162,8 @@ struct StoredCase {
     std::function<std::string()> stored;
 };
 
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
 class StoredFileTest : public QuestionFileTest, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(StoredFileTest, LinesAreThoseOfThePlainTextBeforeByte26) {
@@ -251,6 +253,8 @@ struct PlantCase {
     const char* name;
     std::function<void()> plant;
 };
+
+void PrintTo(const PlantCase& c, std::ostream* os) { *os << c.name; }
 
 // Something other than a regular file at Data.txt: refused at once, never read, nothing created.
 class DataTxtNotAFileTest : public QuestionFileTest,
@@ -482,7 +486,8 @@ TEST_F(QuestionFileTest, CopyOverCapacityIsInvalidOperationAndStaysComplete) {
 // --- Step 6: erasing the copy ---------------------------------------------------------------
 
 TEST_F(QuestionFileTest, EraseFailureKeepsTheLinesAndTheExactCopy) {
-    const std::string stored = EveryStoredByte();
+    // Its plain form is NUL, so the lines alone cannot show that the copy ends at the byte 26.
+    const std::string stored = EveryStoredByte() + "\x1a" + EveryStoredByte();
     WriteStored(stored);
     // The copy can be rewritten in place but not unlinked from a directory the user cannot write.
     WriteFile(kDecodedFileName, std::string(100000, 'x'));
@@ -496,7 +501,7 @@ TEST_F(QuestionFileTest, EraseFailureKeepsTheLinesAndTheExactCopy) {
     });
     const auto copy = ReadFile(kDecodedFileName);
     ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->size(), stored.size());
+    EXPECT_EQ(copy->size(), EveryStoredByte().size());
     EXPECT_EQ(*copy, PlainOf(stored));
 }
 

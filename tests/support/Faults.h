@@ -114,7 +114,7 @@ inline int& SkipChannel() {
 }
 
 // Runs `body` in a forked child: GoogleTest checks inside it report as usual (the child prints
-// them) and make the child fail. A child that hangs is ended by an alarm after 60 s.
+// them) and make the child fail. A child that hangs is ended by an alarm after 20 s.
 inline ChildResult RunInChild(const std::function<void()>& body) {
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) return {ChildResult::Failed, "pipe failed"};
@@ -124,7 +124,7 @@ inline ChildResult RunInChild(const std::function<void()>& body) {
     if (pid == 0) {
         ::close(channel[0]);
         detail::SkipChannel() = channel[1];
-        ::alarm(60);
+        ::alarm(20);
         try {
             body();
         } catch (const std::exception& e) {
