@@ -17,4 +17,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(bank ALL DEPENDS ${bank_packed})
 
-# Its check (no errors, no warnings) is the test res.bank_check in tests/tool/CMakeLists.txt.
+# The packed bank must check clean: no errors and, with --strict, no warnings either.
+if(SLANGQUIZ_TESTS)
+  add_test(NAME res.bank_check COMMAND slangquiz-file check --strict ${bank_packed})
+  set_tests_properties(res.bank_check PROPERTIES LABELS "res;tool")
+endif()

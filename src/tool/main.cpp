@@ -1,3 +1,9 @@
+#include <csignal>
+
 #include "tool/Commands.h"
 
-int main(int argc, char** argv) { return RunTool(argc, argv); }
+int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails with EFBIG, reported, instead of killing the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return RunTool(argc, argv);
+}
