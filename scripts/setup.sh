@@ -10,6 +10,7 @@ slangquiz_packages=(
   xvfb xfwm4 xdotool x11-utils dbus xauth
   imagemagick librsvg2-bin
   desktop-file-utils appstream file dpkg-dev
+  man-db
 )
 
 slangquiz_setup() {
