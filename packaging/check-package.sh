@@ -8,7 +8,8 @@
 #  2. cpack -G DEB in BUILD_DIR: the package's fields, its Depends, and its files, which must be
 #     the staging tree's.
 #  3. The launcher, from a copy of the package's files with a stub in place of the window
-#     program, under a HOME and an XDG_DATA_HOME with blanks in their names.
+#     program, under a HOME and an XDG_DATA_HOME with blanks in their names; then the packaged
+#     game itself through it, on the offscreen platform, which must come up and stay up.
 # One line per check; the exit status is 1 when any check failed. Nothing is installed on this
 # machine: the package is unpacked with dpkg-deb, and apt-get only simulates its installation.
 set -uo pipefail
