@@ -135,6 +135,8 @@ void TForm::setVisible(bool visible) {
         }
     }
     QDialog::setVisible(visible);
+    // Hidden by other means than its modal result, a modal form ends as if closed.
+    if (!visible && modalLoop_) modalLoop_->exit();
 }
 
 bool TForm::event(QEvent* event) {

@@ -1,0 +1,75 @@
+#pragma once
+// Drives modal windows from a test: a modal loop blocks the test's own code, so the actions run
+// from a timer inside that loop. Header-only; shared by the forms and ui tests.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "forms/TApplication.h"
+
+// Runs `act` on the first modal window that comes up (checked every 5 ms). If none comes up, or
+// the modal window is still open `timeoutMs` after it came up, the modal window is closed (so no
+// test hangs) and TimedOut() turns true.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> act, int timeoutMs = 5000)
+        : state_(std::make_shared<State>()) {
+        state_->act = std::move(act);
+        state_->timeoutMs = timeoutMs;
+        state_->clock.start();
+        Poll(state_);
+    }
+    // Stops the driver: what it did not do by now it will not do.
+    ~ModalDriver() { state_->stopped = true; }
+    bool Acted() const { return state_->acted; }
+    bool TimedOut() const { return state_->timedOut; }
+
+private:
+    struct State {
+        std::function<void(QWidget*)> act;
+        int timeoutMs = 0;
+        QElapsedTimer clock;
+        QPointer<QWidget> target;
+        bool acted = false, timedOut = false, stopped = false;
+    };
+    static void Poll(std::shared_ptr<State> s) {
+        QTimer::singleShot(5, qApp, [s] {
+            if (s->stopped) return;
+            if (!s->acted) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal->isVisible()) {
+                    s->acted = true;
+                    s->target = modal;
+                    s->clock.restart();
+                    s->act(modal);
+                } else if (s->clock.elapsed() > s->timeoutMs) {
+                    s->timedOut = true;
+                    return;
+                }
+            } else if (!s->target || !s->target->isVisible()) {
+                return;  // done: the window it acted on has ended
+            } else if (s->clock.elapsed() > s->timeoutMs) {
+                s->timedOut = true;
+                s->target->close();
+                s->target->hide();
+                return;
+            }
+            Poll(s);
+        });
+    }
+    std::shared_ptr<State> state_;
+};
+
+// The test executables' main: the application object exists for the whole run, as in the
+// program; Qt gets only the program name, the test framework the full command line.
+#define FORMS_TEST_MAIN(TestClass)                 \
+    int main(int argc, char** argv) {              \
+        TApplication application(argv[0]);         \
+        TestClass test;                            \
+        return QTest::qExec(&test, argc, argv);    \
+    }
