@@ -1,0 +1,176 @@
+// An error leaving an event handler: exactly one stop box with the title as caption, the rest of
+// the handler skipped, the program going on.
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <stdexcept>
+
+#include "forms/Forms.h"
+#include "forms/ModalDriver.h"
+#include "runtime/Exception.h"
+
+namespace {
+
+struct Box {
+    QString caption, text;
+    QMessageBox::Icon icon;
+    int buttons;
+    bool okIsDefaultAndEscape;
+    bool modalToTheApplication;
+};
+
+// Notes and closes (by its OK button) every message box that comes up while it lives, however
+// many there are, so that a handler that showed two would be seen and not hang the test.
+class BoxCatcher {
+public:
+    BoxCatcher() : boxes_(std::make_shared<std::vector<Box>>()), alive_(std::make_shared<bool>(true)) {
+        Poll(boxes_, alive_);
+    }
+    ~BoxCatcher() { *alive_ = false; }
+    const std::vector<Box>& Boxes() const { return *boxes_; }
+
+private:
+    static void Poll(std::shared_ptr<std::vector<Box>> boxes, std::shared_ptr<bool> alive) {
+        QTimer::singleShot(5, qApp, [boxes, alive] {
+            if (!*alive) return;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                boxes->push_back({box->windowTitle(), box->text(), box->icon(),
+                                  int(box->buttons().size()),
+                                  ok && box->defaultButton() == ok && box->escapeButton() == ok,
+                                  box->windowModality() == Qt::ApplicationModal});
+                if (ok) ok->click(); else box->close();
+            }
+            Poll(boxes, alive);
+        });
+    }
+    std::shared_ptr<std::vector<Box>> boxes_;
+    std::shared_ptr<bool> alive_;
+};
+
+class TTwoButtonForm : public TForm {
+public:
+    TTwoButtonForm() {
+        SetClientWidth(200);
+        SetClientHeight(100);
+        First = new TButton(this);
+        First->SetBounds(8, 8, 75, 25);
+        Second = new TButton(this);
+        Second->SetBounds(100, 8, 75, 25);
+    }
+    TButton* First;
+    TButton* Second;
+};
+
+}  // namespace
+
+class ErrorDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneStopBoxAndTheHandlerIsAbandoned_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full stop added") << "File not found" << "File not found.";
+        QTest::newRow("full stop kept") << "Disk full." << "Disk full.";
+        QTest::newRow("Cyrillic") << "Не удалось" << "Не удалось.";
+        QTest::newRow("markup shown as text") << "<b>bold</b>" << "<b>bold</b>.";
+    }
+    void oneStopBoxAndTheHandlerIsAbandoned() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        bool before = false, after = false;
+        {
+            BoxCatcher catcher;
+            Application->CallHandler([&] {
+                before = true;
+                throw EConvertError(message.toStdString());
+                after = true;
+            });
+            QTest::qWait(30);
+            QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+            const Box& box = catcher.Boxes()[0];
+            QCOMPARE(box.text, shown);
+            QCOMPARE(box.caption, QString::fromStdString(Application->Title()));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.buttons, 1);
+            QVERIFY(box.okIsDefaultAndEscape);
+            QVERIFY(box.modalToTheApplication);
+        }
+        QVERIFY(before);
+        QVERIFY(!after);
+        // The program goes on: the next handler runs, and no box is left over.
+        bool next = false;
+        Application->CallHandler([&] { next = true; });
+        QVERIFY(next);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void anErrorOfAnotherKindIsShownByItsText() {
+        BoxCatcher catcher;
+        Application->CallHandler([] { throw std::runtime_error("plain runtime error"); });
+        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+        QCOMPARE(catcher.Boxes()[0].text, QString("plain runtime error."));
+    }
+
+    void clickHandlerErrorThenTheFocusComesBack() {
+        TTwoButtonForm form;
+        int clicks = 0;
+        form.Second->OnClick = [&] {
+            ++clicks;
+            throw Exception("Click failed");
+        };
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Second->setFocus();
+        {
+            BoxCatcher catcher;
+            QTest::mouseClick(form.Second, Qt::LeftButton);
+            QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+            QCOMPARE(catcher.Boxes()[0].text, QString("Click failed."));
+        }
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.Second);
+        // Usable further: the button works again.
+        BoxCatcher again;
+        QTest::mouseClick(form.Second, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(again.Boxes().size(), std::size_t(1));
+        form.hide();
+    }
+
+    void showHandlerErrorAndTheFormComesUpAllTheSame() {
+        TTwoButtonForm form;
+        bool visibleWhenShown = true;
+        form.OnShow = [&] {
+            visibleWhenShown = form.isVisible();
+            throw EInOutError(2);
+        };
+        BoxCatcher catcher;
+        form.Show();
+        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+        QVERIFY(!visibleWhenShown);
+        QVERIFY(form.isVisible());
+        form.hide();
+    }
+
+    // The error box of a handler that runs inside a modal form: the form stays usable after it.
+    void errorInsideAModalForm() {
+        TTwoButtonForm form;
+        form.First->OnClick = [] { throw Exception("inner"); };
+        form.Second->SetModalResult(mrOk);
+        BoxCatcher catcher;
+        ModalDriver driver([&](QWidget*) {
+            QTest::mouseClick(form.First, Qt::LeftButton);
+            QTest::mouseClick(form.Second, Qt::LeftButton);
+        });
+        QCOMPARE(form.ShowModal(), 1);
+        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+        QVERIFY(!driver.TimedOut());
+    }
+};
+
+FORMS_TEST_MAIN(ErrorDisplayTest)
+#include "ErrorDisplayTest.moc"
