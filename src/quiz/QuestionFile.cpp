@@ -49,7 +49,6 @@ std::string DecodeBytes(std::string_view stored) {
 
 std::string EncodeBytes(std::string_view plain) {
     std::string stored(plain);
-    for (char& c : stored)
-        c = static_cast<char>(static_cast<unsigned char>(c) - kScrambleOffset);
+    for (char& c : stored) c = static_cast<char>(static_cast<unsigned char>(c) - kScrambleOffset);
     return stored;
 }

@@ -39,7 +39,8 @@ void ForEachLine(std::string_view text, Emit emit) {
 std::vector<std::string_view> SplitLines(std::string_view text) {
     text = CutAtNul(text);
     std::vector<std::string_view> lines;
-    ForEachLine(text, [&](std::size_t b, std::size_t e) { lines.push_back(text.substr(b, e - b)); });
+    ForEachLine(text,
+                [&](std::size_t b, std::size_t e) { lines.push_back(text.substr(b, e - b)); });
     return lines;
 }
 
@@ -66,6 +67,6 @@ std::int32_t QuestionLines::LineCount() const noexcept {
 std::string_view QuestionLines::LineAt(std::int32_t i) const noexcept {
     if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) return {};
     const Span s = lines_[static_cast<std::size_t>(i)];
-    return std::string_view(text_).substr(s.begin, std::min<std::size_t>(s.end - s.begin,
-                                                                          kMaxLineLength));
+    return std::string_view(text_).substr(s.begin,
+                                          std::min<std::size_t>(s.end - s.begin, kMaxLineLength));
 }

@@ -29,7 +29,9 @@ std::string OpenErrorMessage(const std::string& path, int err) {
 
 }  // namespace
 
-void QuestionLines::LoadFile(const std::string& path) { Load(path, nullptr); }
+void QuestionLines::LoadFile(const std::string& path) {
+    Load(path, nullptr);
+}
 
 void QuestionLines::LoadFile(const std::string& path, const FileIdentity& expected) {
     Load(path, &expected);
@@ -40,8 +42,7 @@ void QuestionLines::Load(const std::string& path, const FileIdentity* expected) 
     const auto symlinks = expected ? TextFile::Symlinks::Refuse : TextFile::Symlinks::Follow;
     if (IoFailure f = file.OpenForReading(path, symlinks))
         throw EFOpenError(OpenErrorMessage(path, f.err));
-    if (expected && file.Identity() != *expected)
-        throw EFOpenError(OpenErrorMessage(path, EACCES));
+    if (expected && file.Identity() != *expected) throw EFOpenError(OpenErrorMessage(path, EACCES));
     // Checked before reading, so that a huge (or sparse) file costs nothing.
     const auto size = static_cast<std::uint64_t>(file.SizeAtOpen());
     if (size > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");

@@ -48,16 +48,24 @@ int WindowsErrorCode(int err, IoCall call) noexcept {
 }
 
 std::string IoErrorMessage(int code) {
-    switch (code) {
-        case 2: return "File not found";
-        case 3: return "Invalid filename";
-        case 4: return "Too many open files";
-        case 5: return "File access denied";
-        case 100: return "Read beyond end of file";
-        case 101: return "Disk full";
-        case 106: return "Invalid numeric input";
-        default: return "I/O error " + std::to_string(code);
-    }
+    // The runtime's own texts; every other code, Windows codes included, is shown by number.
+    static constexpr struct {
+        int code;
+        const char* text;
+    } kMessages[] = {
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+    };
+    for (const auto& m : kMessages)
+        if (m.code == code) return m.text;
+    return "I/O error " + std::to_string(code);
 }
 
-std::string OsErrorText(int err) { return std::strerror(err); }
+std::string OsErrorText(int err) {
+    return std::strerror(err);
+}

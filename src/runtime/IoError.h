@@ -34,7 +34,9 @@ struct IoFailure {
 
 // The Windows code for an errno value from `call`. EINTR never gets here: it is retried.
 int WindowsErrorCode(int err, IoCall call) noexcept;
-inline int WindowsErrorCode(IoFailure f) noexcept { return WindowsErrorCode(f.err, f.call); }
+inline int WindowsErrorCode(IoFailure f) noexcept {
+    return WindowsErrorCode(f.err, f.call);
+}
 
 // The text of an EInOutError with this code: "File not found", ..., else "I/O error CODE".
 std::string IoErrorMessage(int code);

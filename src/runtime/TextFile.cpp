@@ -14,7 +14,9 @@ namespace {
 // file is known to be regular.
 constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-IoFailure Errno(IoCall call) { return {errno, call}; }
+IoFailure Errno(IoCall call) {
+    return {errno, call};
+}
 
 int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
     int fd;
@@ -36,7 +38,9 @@ IoFailure LockWholeFile(int fd, short type) {
 }
 
 // A refusal of what stands at a name, as the errno a plain open would have given.
-int RefusalErrno(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EACCES; }
+int RefusalErrno(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+}
 
 }  // namespace
 

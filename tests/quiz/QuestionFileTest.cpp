@@ -35,7 +35,9 @@ struct Outcome {
 };
 
 const Outcome kSuccess{};
-Outcome InOutError(int code, const std::string& message) { return {"EInOutError", code, message}; }
+Outcome InOutError(int code, const std::string& message) {
+    return {"EInOutError", code, message};
+}
 const Outcome kAccessDenied = InOutError(5, "File access denied");
 
 Outcome Decode(QuestionLines& lines) {
@@ -92,8 +94,18 @@ std::string EveryStoredByte() {
     return stored;
 }
 
+// Raises and catches one error. UBSan's type check may open a file the first time it meets a class;
+// under an open-file limit it could not, and would report the error object as invalid.
+void MeetTheErrorClassOnce() {
+    try {
+        throw EInOutError(2);
+    } catch (const Exception& e) {
+        ASSERT_STREQ(e.ClassName(), "EInOutError");
+    }
+}
+
 class QuestionFileTest : public ::testing::Test {
-protected:
+  protected:
     // Writes Data.txt; at the end of the test it must still hold exactly these bytes.
     void WriteStored(const std::string& stored) {
         WriteFile("Data.txt", stored);
@@ -117,8 +129,12 @@ protected:
 TEST(ScrambleTest, KnownBytesWrapAroundAndStopAt26) {
     EXPECT_EQ(DecodeBytes("\x00\x19\x1b\x1e\x7f\xff"s), "\xe6\xff\x01\x04\x65\xe5"s);
     EXPECT_EQ(EncodeBytes("\xe6\xff\x01\x04\x65\xe5"s), "\x00\x19\x1b\x1e\x7f\xff"s);
-    EXPECT_EQ(DecodeBytes("ab\x1a" "cd"), PlainOf("ab"));
-    EXPECT_EQ(DecodeBytes("\x1a" "cd"), "");
+    EXPECT_EQ(DecodeBytes("ab\x1a"
+                          "cd"),
+              PlainOf("ab"));
+    EXPECT_EQ(DecodeBytes("\x1a"
+                          "cd"),
+              "");
     // A plain NUL is stored as 26, so it ends the stored file.
     EXPECT_EQ(EncodeBytes("\0"s), "\x1a");
 }
@@ -153,7 +169,7 @@ TEST_F(QuestionFileTest, EveryByteValueDecodesWithWrapAround) {
     ASSERT_EQ(Decode(lines_), kSuccess);
     ASSERT_EQ(lines_.LineCount(), 1);
     EXPECT_EQ(lines_.LineAt(0), PlainOf(stored));
-    EXPECT_EQ(lines_.LineAt(0).substr(0, 3), "\xe6\xe7\xe8");  // stored 0, 1, 2
+    EXPECT_EQ(lines_.LineAt(0).substr(0, 3), "\xe6\xe7\xe8");   // stored 0, 1, 2
     EXPECT_EQ(lines_.LineAt(0).substr(24, 3), "\xfe\xff\x01");  // stored 24, 25, 27
 }
 
@@ -162,7 +178,9 @@ struct StoredCase {
     std::function<std::string()> stored;
 };
 
-void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoredFileTest : public QuestionFileTest, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -186,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"Byte26AfterTheFirstBlock",
                    [] { return EncodeBytes(Records(3000)) + "\x1a" + EncodeBytes(Records(5)); }},
         StoredCase{"SeveralBlocksNo26", [] { return EncodeBytes(Records(9000)); }},
-        StoredCase{"NulInPlainTextCutsTheLines",
-                   [] { return EncodeBytes("a\r\nb") + "\x1a"; }}),
+        StoredCase{"NulInPlainTextCutsTheLines", [] { return EncodeBytes("a\r\nb") + "\x1a"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuestionFileTest, LeftOverCopyIsOverwrittenThenDeleted) {
@@ -243,6 +260,7 @@ TEST_F(QuestionFileTest, DataTxtHeldForWritingIsSharingViolation) {
 TEST_F(QuestionFileTest, DataTxtBeyondTheOpenFileLimit) {
     WritePlain(Records(1));
     faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
         faults::LimitOpenFiles(0);
         EXPECT_EQ(Decode(lines_), InOutError(4, "Too many open files"));
         EXPECT_FALSE(Exists(kDecodedFileName));
@@ -254,7 +272,9 @@ struct PlantCase {
     std::function<void()> plant;
 };
 
-void PrintTo(const PlantCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlantCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Something other than a regular file at Data.txt: refused at once, never read, nothing created.
 class DataTxtNotAFileTest : public QuestionFileTest,
@@ -318,6 +338,7 @@ TEST_F(QuestionFileTest, CopyHeldByAnotherProcessIsSharingViolationAndKept) {
 TEST_F(QuestionFileTest, CopyBeyondTheOpenFileLimitIsNotCreated) {
     WritePlain(Records(1));
     faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
         faults::LimitOpenFiles(1);  // room for Data.txt only
         EXPECT_EQ(Decode(lines_), InOutError(4, "Too many open files"));
         EXPECT_FALSE(Exists(kDecodedFileName));
@@ -353,7 +374,7 @@ TEST_F(QuestionFileTest, ReadOnlyMountIsAccessDenied) {
 // Something planted at the copy's name to make the decode write elsewhere: refused, and both
 // the planted entry and what it points to stay as they were.
 class PlantedCopyTest : public QuestionFileTest, public ::testing::WithParamInterface<PlantCase> {
-protected:
+  protected:
     void SetUp() override {
         WritePlain(Records(1));
         WriteFile("victim.txt", "not to be touched");
@@ -379,13 +400,14 @@ TEST_P(PlantedCopyTest, IsAccessDeniedAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Step2, PlantedCopyTest,
-    ::testing::Values(
-        PlantCase{"SymlinkToAFile", [] { ASSERT_EQ(::symlink("victim.txt", kDecodedFileName), 0); }},
-        PlantCase{"DanglingSymlink",
-                  [] { ASSERT_EQ(::symlink("missing.txt", kDecodedFileName), 0); }},
-        PlantCase{"HardLink", [] { ASSERT_EQ(::link("victim.txt", kDecodedFileName), 0); }},
-        PlantCase{"Directory", [] { ASSERT_EQ(::mkdir(kDecodedFileName, 0755), 0); }},
-        PlantCase{"Fifo", [] { ASSERT_EQ(::mkfifo(kDecodedFileName, 0644), 0); }}),
+    ::testing::Values(PlantCase{"SymlinkToAFile",
+                                [] { ASSERT_EQ(::symlink("victim.txt", kDecodedFileName), 0); }},
+                      PlantCase{"DanglingSymlink",
+                                [] { ASSERT_EQ(::symlink("missing.txt", kDecodedFileName), 0); }},
+                      PlantCase{"HardLink",
+                                [] { ASSERT_EQ(::link("victim.txt", kDecodedFileName), 0); }},
+                      PlantCase{"Directory", [] { ASSERT_EQ(::mkdir(kDecodedFileName, 0755), 0); }},
+                      PlantCase{"Fifo", [] { ASSERT_EQ(::mkfifo(kDecodedFileName, 0644), 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuestionFileTest, CopyOwnedByAnotherUserIsAccessDeniedAndKept) {
@@ -448,8 +470,8 @@ TEST_F(QuestionFileTest, CopyThatCannotBeReopenedIsFileOpenErrorAndStays) {
     WriteFile(kDecodedFileName, "left over");
     ASSERT_EQ(::chmod(kDecodedFileName, 0200), 0);
     faults::GiveToUnprivileged(kDecodedFileName);
-    const std::string expected = "Cannot open file \"" + dir_.Path() + "/Data_Decoder.txt\". " +
-                                 std::strerror(EACCES);
+    const std::string expected =
+        "Cannot open file \"" + dir_.Path() + "/Data_Decoder.txt\". " + std::strerror(EACCES);
     faults::ExpectChildPasses([&] {
         faults::DropPrivileges();
         EXPECT_EQ(Decode(lines_), (Outcome{"EFOpenError", 0, expected}));

@@ -44,7 +44,9 @@ struct MappingCase {
     int code;
 };
 
-void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowsErrorCodeTest : public ::testing::TestWithParam<MappingCase> {};
 
@@ -54,34 +56,33 @@ TEST_P(WindowsErrorCodeTest, MapsTheErrno) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errno, WindowsErrorCodeTest,
-    ::testing::Values(
-        MappingCase{"NoEntryOnOpen", ENOENT, IoCall::Open, 2},
-        // Creating fails with ENOENT only when the directory itself is gone.
-        MappingCase{"NoEntryOnCreate", ENOENT, IoCall::Create, 3},
-        MappingCase{"NotADirectory", ENOTDIR, IoCall::Open, 3},
-        MappingCase{"NameTooLong", ENAMETOOLONG, IoCall::Create, 3},
-        MappingCase{"Access", EACCES, IoCall::Open, 5},
-        MappingCase{"Permission", EPERM, IoCall::Other, 5},
-        MappingCase{"ReadOnlyMount", EROFS, IoCall::Create, 5},
-        MappingCase{"IsDirectory", EISDIR, IoCall::Create, 5},
-        MappingCase{"SymlinkRefused", ELOOP, IoCall::Create, 5},
-        MappingCase{"FifoWithoutReader", ENXIO, IoCall::Create, 5},
-        MappingCase{"NoDevice", ENODEV, IoCall::Open, 5},
-        MappingCase{"ProcessFiles", EMFILE, IoCall::Open, 4},
-        MappingCase{"SystemFiles", ENFILE, IoCall::Create, 4},
-        MappingCase{"NoSpace", ENOSPC, IoCall::Other, 112},
-        MappingCase{"Quota", EDQUOT, IoCall::Other, 112},
-        MappingCase{"FileSizeLimit", EFBIG, IoCall::Other, 112},
-        MappingCase{"LockHeld", EAGAIN, IoCall::Lock, 32},
-        MappingCase{"LockHeldAsAccess", EACCES, IoCall::Lock, 32},
-        MappingCase{"WouldBlockOutsideALock", EAGAIN, IoCall::Other, 31},
-        MappingCase{"TextBusy", ETXTBSY, IoCall::Open, 32},
-        MappingCase{"ReadWriteError", EIO, IoCall::Other, 1117},
-        MappingCase{"NoMemory", ENOMEM, IoCall::Open, 8},
-        MappingCase{"Invalid", EINVAL, IoCall::Other, 87},
-        MappingCase{"Overflow", EOVERFLOW, IoCall::Open, 87},
-        MappingCase{"Busy", EBUSY, IoCall::Other, 31},
-        MappingCase{"StaleHandle", ESTALE, IoCall::Open, 31}),
+    ::testing::Values(MappingCase{"NoEntryOnOpen", ENOENT, IoCall::Open, 2},
+                      // Creating fails with ENOENT only when the directory itself is gone.
+                      MappingCase{"NoEntryOnCreate", ENOENT, IoCall::Create, 3},
+                      MappingCase{"NotADirectory", ENOTDIR, IoCall::Open, 3},
+                      MappingCase{"NameTooLong", ENAMETOOLONG, IoCall::Create, 3},
+                      MappingCase{"Access", EACCES, IoCall::Open, 5},
+                      MappingCase{"Permission", EPERM, IoCall::Other, 5},
+                      MappingCase{"ReadOnlyMount", EROFS, IoCall::Create, 5},
+                      MappingCase{"IsDirectory", EISDIR, IoCall::Create, 5},
+                      MappingCase{"SymlinkRefused", ELOOP, IoCall::Create, 5},
+                      MappingCase{"FifoWithoutReader", ENXIO, IoCall::Create, 5},
+                      MappingCase{"NoDevice", ENODEV, IoCall::Open, 5},
+                      MappingCase{"ProcessFiles", EMFILE, IoCall::Open, 4},
+                      MappingCase{"SystemFiles", ENFILE, IoCall::Create, 4},
+                      MappingCase{"NoSpace", ENOSPC, IoCall::Other, 112},
+                      MappingCase{"Quota", EDQUOT, IoCall::Other, 112},
+                      MappingCase{"FileSizeLimit", EFBIG, IoCall::Other, 112},
+                      MappingCase{"LockHeld", EAGAIN, IoCall::Lock, 32},
+                      MappingCase{"LockHeldAsAccess", EACCES, IoCall::Lock, 32},
+                      MappingCase{"WouldBlockOutsideALock", EAGAIN, IoCall::Other, 31},
+                      MappingCase{"TextBusy", ETXTBSY, IoCall::Open, 32},
+                      MappingCase{"ReadWriteError", EIO, IoCall::Other, 1117},
+                      MappingCase{"NoMemory", ENOMEM, IoCall::Open, 8},
+                      MappingCase{"Invalid", EINVAL, IoCall::Other, 87},
+                      MappingCase{"Overflow", EOVERFLOW, IoCall::Open, 87},
+                      MappingCase{"Busy", EBUSY, IoCall::Other, 31},
+                      MappingCase{"StaleHandle", ESTALE, IoCall::Open, 31}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Address() must be where the error was raised, not somewhere inside the error's constructor or

@@ -16,7 +16,7 @@ using faults::WriteFile;
 namespace {
 
 class TextFileTest : public ::testing::Test {
-protected:
+  protected:
     // Reads `name` to its end with ReadText, in reads of `chunk` bytes.
     static std::string ReadAllText(const std::string& name, std::size_t chunk) {
         TextFile file;
@@ -45,7 +45,9 @@ TEST_F(TextFileTest, ReadTextEndsBeforeTheFirstByte26) {
 }
 
 TEST_F(TextFileTest, ReadStaysAtTheEndAfterByte26) {
-    WriteFile("t.txt", "ab\x1a" "cd");
+    WriteFile("t.txt",
+              "ab\x1a"
+              "cd");
     TextFile file;
     ASSERT_FALSE(file.OpenForReading("t.txt", TextFile::Symlinks::Follow));
     char buffer[16];

@@ -4,8 +4,8 @@
 // process that holds a lock on a file.
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -27,7 +27,9 @@ namespace faults {
 
 // The user permission cases run as: nobody when the tests run as root (root ignores file
 // permissions), else the user itself.
-inline uid_t UnprivilegedUid() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
+inline uid_t UnprivilegedUid() {
+    return ::geteuid() == 0 ? 65534 : ::geteuid();
+}
 
 // Hands a file to the unprivileged user (a no-op when that is the current user).
 inline void GiveToUnprivileged(const std::string& path) {
@@ -60,9 +62,10 @@ inline bool Exists(const std::string& path) {
 // the directory removed afterwards. Readable and searchable by everyone, so that an unprivileged
 // child can work in it.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "slangquiz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "slangquiz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
         ::chmod(path_.c_str(), 0755);
@@ -88,7 +91,7 @@ public:
     // Absolute; "/" never at its end.
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     int previous_ = -1;
 };
@@ -198,7 +201,7 @@ inline void LimitOpenFiles(int free) {
 // Another process holding an open-file-description lock (F_RDLCK or F_WRLCK) on the whole of
 // `path` until this object is destroyed. Ready() is true once the lock is held.
 class LockHolder {
-public:
+  public:
     LockHolder(const std::string& path, short type) {
         int ready[2], release[2];
         if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
@@ -244,7 +247,7 @@ public:
     bool Ready() const { return ready_; }
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int release_ = -1;
     bool ready_ = false;
