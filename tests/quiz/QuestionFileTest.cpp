@@ -246,6 +246,7 @@ TEST_F(QuestionFileTest, UnreadableDataTxtIsAccessDenied) {
         EXPECT_EQ(Decode(lines_), kAccessDenied);
         EXPECT_FALSE(Exists(kDecodedFileName));
     });
+    ASSERT_EQ(::chmod("Data.txt", 0644), 0);  // for the check that it is unchanged
 }
 
 TEST_F(QuestionFileTest, DataTxtHeldForWritingIsSharingViolation) {
