@@ -33,6 +33,8 @@ void TLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
+// Sized as the text is laid out: the widest line's advance (no side bearings) and one font height
+// per line.
 void TLabel::AdjustSize() {
     if (!autoSize_) return;
     const QFontMetrics metrics(font());
@@ -40,8 +42,10 @@ void TLabel::AdjustSize() {
         const QRect r = metrics.boundingRect(QRect(0, 0, width(), 1 << 20),
                                              Qt::TextWordWrap | Qt::AlignLeft, text());
         resize(width(), std::max(r.height(), metrics.height()));
-    } else {
-        const QRect r = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, text());
-        resize(r.width(), std::max(r.height(), metrics.height()));
+        return;
     }
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    resize(widest, metrics.height() * static_cast<int>(lines.size()));
 }
