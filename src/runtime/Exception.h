@@ -5,6 +5,10 @@
 #include <exception>
 #include <string>
 
+// Always folded into the code that raises the error, so that the one out-of-line constructor below
+// records that code's address, also in an unoptimised build.
+#define ERROR_CONSTRUCTOR [[gnu::always_inline]] inline
+
 class Exception : public std::exception {
 public:
     // Out of line on purpose: it records the address of the code that raised the error.
@@ -40,18 +44,18 @@ private:
 
 class EFOpenError : public Exception {
 public:
-    using Exception::Exception;
+    ERROR_CONSTRUCTOR explicit EFOpenError(std::string message) : Exception(std::move(message)) {}
     const char* ClassName() const noexcept override { return "EFOpenError"; }
 };
 
 class EInvalidOperation : public Exception {
 public:
-    using Exception::Exception;
+    ERROR_CONSTRUCTOR explicit EInvalidOperation(std::string message) : Exception(std::move(message)) {}
     const char* ClassName() const noexcept override { return "EInvalidOperation"; }
 };
 
 class EConvertError : public Exception {
 public:
-    using Exception::Exception;
+    ERROR_CONSTRUCTOR explicit EConvertError(std::string message) : Exception(std::move(message)) {}
     const char* ClassName() const noexcept override { return "EConvertError"; }
 };
