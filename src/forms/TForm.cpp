@@ -106,11 +106,17 @@ void TForm::ApplyTabOrder() {
     std::vector<QWidget*> order;
     CollectTabOrder(this, order);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-    if (focusWidget()) return;
+}
+
+// Every opening starts at the first control in tab order that can take the focus, whichever
+// control had it when the form was last closed.
+void TForm::FocusFirstControl() {
+    std::vector<QWidget*> order;
+    CollectTabOrder(this, order);
     for (QWidget* w : order)
         if (w->isEnabled() && w->isVisibleTo(this)) {
             w->setFocus(Qt::TabFocusReason);
-            break;
+            return;
         }
 }
 
@@ -133,6 +139,7 @@ void TForm::setVisible(bool visible) {
             // Before the native window exists, move() places the frame's top-left corner.
             PlaceForFirstShowing();
         }
+        FocusFirstControl();
     }
     QDialog::setVisible(visible);
     // Hidden by other means than its modal result, a modal form ends as if closed.

@@ -1,7 +1,8 @@
 #pragma once
 // A form: a top-level window that is either the application's main window or a dialog shown
 // modally. A form is created hidden. Its settings are applied as they are set, except Left, Top
-// and Position, which take effect when the form is first shown.
+// and Position, which take effect when the form is first shown, and TabOrder. Every showing gives
+// the focus to the first control in tab order that can take it.
 
 #include <QDialog>
 #include <QPointer>
@@ -80,6 +81,7 @@ protected:
 private:
     void ApplyWindowFlags();
     void ApplyTabOrder();
+    void FocusFirstControl();
     void PlaceForFirstShowing();
 
     int left_ = 0, top_ = 0;
