@@ -12,9 +12,9 @@
 
 #include "forms/TApplication.h"
 
-// Runs `act` on the first modal window that comes up (checked every 5 ms). If none comes up, or
-// the modal window is still open `timeoutMs` after it came up, the modal window is closed (so no
-// test hangs) and TimedOut() turns true.
+// Runs `act` on the first modal window that comes up (checked every 5 ms). If none comes up within
+// `timeoutMs`, every visible dialog is closed; if the modal window is still open `timeoutMs` after
+// it came up, it is closed. Either way no test hangs, and TimedOut() turns true.
 class ModalDriver {
 public:
     explicit ModalDriver(std::function<void(QWidget*)> act, int timeoutMs = 5000)
@@ -48,7 +48,11 @@ private:
                     s->clock.restart();
                     s->act(modal);
                 } else if (s->clock.elapsed() > s->timeoutMs) {
+                    // Nothing came up as modal; a window that should have may still be running
+                    // its loop unblocked. End every dialog on the screen.
                     s->timedOut = true;
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && w->inherits("QDialog")) w->close();
                     return;
                 }
             } else if (!s->target || !s->target->isVisible()) {
