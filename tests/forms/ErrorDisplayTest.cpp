@@ -2,7 +2,6 @@
 // the handler skipped, the program going on.
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QtTest>
 #include <stdexcept>
 
@@ -11,44 +10,6 @@
 #include "runtime/Exception.h"
 
 namespace {
-
-struct Box {
-    QString caption, text;
-    QMessageBox::Icon icon;
-    int buttons;
-    bool okIsDefaultAndEscape;
-    bool modalToTheApplication;
-};
-
-// Notes and closes (by its OK button) every message box that comes up while it lives, however
-// many there are, so that a handler that showed two would be seen and not hang the test.
-class BoxCatcher {
-public:
-    BoxCatcher() : boxes_(std::make_shared<std::vector<Box>>()), alive_(std::make_shared<bool>(true)) {
-        Poll(boxes_, alive_);
-    }
-    ~BoxCatcher() { *alive_ = false; }
-    const std::vector<Box>& Boxes() const { return *boxes_; }
-
-private:
-    static void Poll(std::shared_ptr<std::vector<Box>> boxes, std::shared_ptr<bool> alive) {
-        QTimer::singleShot(5, qApp, [boxes, alive] {
-            if (!*alive) return;
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                box && box->isVisible()) {
-                QAbstractButton* ok = box->button(QMessageBox::Ok);
-                boxes->push_back({box->windowTitle(), box->text(), box->icon(),
-                                  int(box->buttons().size()),
-                                  ok && box->defaultButton() == ok && box->escapeButton() == ok,
-                                  box->windowModality() == Qt::ApplicationModal});
-                if (ok) ok->click(); else box->close();
-            }
-            Poll(boxes, alive);
-        });
-    }
-    std::shared_ptr<std::vector<Box>> boxes_;
-    std::shared_ptr<bool> alive_;
-};
 
 class TTwoButtonForm : public TForm {
 public:
@@ -91,7 +52,7 @@ private slots:
             });
             QTest::qWait(30);
             QCOMPARE(catcher.Boxes().size(), std::size_t(1));
-            const Box& box = catcher.Boxes()[0];
+            const ShownBox& box = catcher.Boxes()[0];
             QCOMPARE(box.text, shown);
             QCOMPARE(box.caption, QString::fromStdString(Application->Title()));
             QCOMPARE(box.icon, QMessageBox::Critical);

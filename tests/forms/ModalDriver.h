@@ -1,14 +1,17 @@
 #pragma once
-// Drives modal windows from a test: a modal loop blocks the test's own code, so the actions run
+// Drives modal windows and message boxes from a test: a modal loop blocks the test's own code, so the actions run
 // from a timer inside that loop. Header-only; shared by the forms and ui tests.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/TApplication.h"
 
@@ -67,6 +70,45 @@ private:
         });
     }
     std::shared_ptr<State> state_;
+};
+
+// What a message box showed.
+struct ShownBox {
+    QString caption, text;
+    QMessageBox::Icon icon;
+    int buttons;
+    bool okIsDefaultAndEscape;
+    bool modalToTheApplication;
+};
+
+// Notes and closes (by its OK button) every message box that comes up while it lives, however
+// many there are, so that a handler that showed two would be seen and not hang the test.
+class BoxCatcher {
+public:
+    BoxCatcher() : boxes_(std::make_shared<std::vector<ShownBox>>()), alive_(std::make_shared<bool>(true)) {
+        Poll(boxes_, alive_);
+    }
+    ~BoxCatcher() { *alive_ = false; }
+    const std::vector<ShownBox>& Boxes() const { return *boxes_; }
+
+private:
+    static void Poll(std::shared_ptr<std::vector<ShownBox>> boxes, std::shared_ptr<bool> alive) {
+        QTimer::singleShot(5, qApp, [boxes, alive] {
+            if (!*alive) return;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                boxes->push_back({box->windowTitle(), box->text(), box->icon(),
+                                  int(box->buttons().size()),
+                                  ok && box->defaultButton() == ok && box->escapeButton() == ok,
+                                  box->windowModality() == Qt::ApplicationModal});
+                if (ok) ok->click(); else box->close();
+            }
+            Poll(boxes, alive);
+        });
+    }
+    std::shared_ptr<std::vector<ShownBox>> boxes_;
+    std::shared_ptr<bool> alive_;
 };
 
 // The test executables' main: the application object exists for the whole run, as in the
