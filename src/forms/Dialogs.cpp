@@ -1,30 +1,40 @@
 #include "forms/Dialogs.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
 #include <memory>
 
+#include "forms/MessageBox.h"
 #include "forms/Placement.h"
 
 namespace {
-// A one-button box, modal to the whole program, centred on the screen.
-void ShowBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
-    QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
+// Qt sizes a message box only as it is shown (a long text wraps then), so it is centred there.
+class TOkBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(this, HomeScreen());
+    }
+};
+}  // namespace
+
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
+    TOkBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // The default style puts an icon on the button.
     box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    CentreOnScreen(&box, HomeScreen());
     box.exec();
 }
-}  // namespace
 
 void ShowMessageInformation(const std::string& text) {
-    ShowBox(QMessageBox::Information, QStringLiteral("Information"), text);
+    ShowOkBox(QMessageBox::Information, QStringLiteral("Information"), text);
 }
 
 void ShowLastResortBox(const std::string& text) {
@@ -32,10 +42,10 @@ void ShowLastResortBox(const std::string& text) {
     static int argc = 1;
     static char name[] = "slangquiz";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    if (!QCoreApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fputs(text.c_str(), stderr);
         return;
     }
-    ShowBox(QMessageBox::Critical, QStringLiteral("Application Error"), text);
+    ShowOkBox(QMessageBox::Critical, QStringLiteral("Application Error"), text);
 }

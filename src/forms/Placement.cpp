@@ -74,6 +74,12 @@ void CentreOnScreen(QWidget* window, QScreen* screen) {
     }
     const int outerWidth = window->width() + m.left() + m.right();
     const int outerHeight = window->height() + m.top() + m.bottom();
-    window->move(area.x() + std::max(0, (area.width() - outerWidth) / 2),
-                 area.y() + std::max(0, (area.height() - outerHeight) / 2));
+    QPoint topLeft(area.x() + std::max(0, (area.width() - outerWidth) / 2),
+                   area.y() + std::max(0, (area.height() - outerHeight) / 2));
+    // Once the native window exists, Qt places the client area at the point given, counting in
+    // the frame only when it knows it; before the window manager has framed it, it does not.
+    QWindow* handle = window->windowHandle();
+    if (window->testAttribute(Qt::WA_WState_Created) && (!handle || handle->frameMargins().isNull()))
+        topLeft += QPoint(m.left(), m.top());
+    window->move(topLeft);
 }

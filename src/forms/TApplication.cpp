@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
 
-#include "forms/Placement.h"
+#include "forms/MessageBox.h"
 #include "runtime/Exception.h"
 
 TApplication* Application = nullptr;
@@ -104,16 +102,7 @@ void TApplication::HandleException(const Exception& error) {
 void TApplication::ShowException(const Exception& error) {
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(ErrorBoxText(error.Message())), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    CentreOnScreen(&box, HomeScreen());
-    box.exec();
+    ShowOkBox(QMessageBox::Critical, QString::fromStdString(title_), ErrorBoxText(error.Message()));
     if (active && active->isVisible()) {
         active->activateWindow();
         if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);

@@ -1,7 +1,9 @@
 // An error leaving an event handler: exactly one stop box with the title as caption, the rest of
 // the handler skipped, the program going on.
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QtTest>
 #include <stdexcept>
 
@@ -130,6 +132,59 @@ private slots:
         QCOMPARE(form.ShowModal(), 1);
         QCOMPARE(catcher.Boxes().size(), std::size_t(1));
         QVERIFY(!driver.TimedOut());
+    }
+
+    // The program's other two boxes take the text as given: no full stop rule.
+    void informationAndLastResortBoxes_data() {
+        QTest::addColumn<bool>("information");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("information") << true << "Information" << int(QMessageBox::Information);
+        QTest::newRow("last resort") << false << "Application Error" << int(QMessageBox::Critical);
+    }
+    void informationAndLastResortBoxes() {
+        QFETCH(bool, information);
+        QFETCH(QString, caption);
+        QFETCH(int, icon);
+        const std::string text = information ? "К сожалению, Вы не смогли пройти тест"
+                                             : "Exception EFOpenError in module x at 0000002A.\nx.\n";
+        BoxCatcher catcher;
+        if (information)
+            ShowMessageInformation(text);
+        else
+            ShowLastResortBox(text);
+        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+        const ShownBox& box = catcher.Boxes()[0];
+        QCOMPARE(box.caption, caption);
+        QCOMPARE(box.text, QString::fromStdString(text));
+        QCOMPARE(int(box.icon), icon);
+        QCOMPARE(box.buttons, 1);
+        QVERIFY(box.okIsDefaultAndEscape);
+    }
+
+    void informationBoxClosedByEscapeAndEnterCentredAndNarrow_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void informationBoxClosedByEscapeAndEnterCentredAndNarrow() {
+        QFETCH(int, key);
+        const QString text = QString("слово ").repeated(120);
+        QRect frame, area;
+        int labelWidth = 0;
+        ModalDriver driver([&](QWidget* box) {
+            frame = box->frameGeometry();
+            area = box->screen()->availableGeometry();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text) labelWidth = label->width();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        ShowMessageInformation(text.toStdString());
+        QVERIFY(!driver.TimedOut());
+        QCOMPARE(frame.left(), area.left() + (area.width() - frame.width()) / 2);
+        QCOMPARE(frame.top(), area.top() + (area.height() - frame.height()) / 2);
+        QVERIFY(labelWidth > 0);
+        QVERIFY2(labelWidth <= area.width() / 2, QByteArray::number(labelWidth));
     }
 };
 
