@@ -87,6 +87,7 @@ private slots:
         QCOMPARE(form->palette().color(QPalette::Window),
                  QApplication::palette().color(QPalette::Button));
         QVERIFY(!form->windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().isNull());  // the program's icon, from the resource
         QCOMPARE(form->windowIcon().availableSizes().value(0), QSize(32, 32));
     }
 
