@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QWidget>
 
 #include "forms/MessageBox.h"

@@ -2,7 +2,6 @@
 // The application object: Qt's application, the program's title and icon, the forms it owns, the
 // message loop, and the one place where an error leaving an event handler is shown.
 
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
 #include <vector>
 

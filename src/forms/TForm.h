@@ -5,7 +5,6 @@
 // the focus to the first control in tab order that can take it.
 
 #include <QDialog>
-#include <QPointer>
 #include <functional>
 #include <string>
 

@@ -17,8 +17,6 @@ void TPanel::SetBevelOuter(TBevelCut cut) {
 // Without a colour of its own the panel fills nothing and shows its parent's background.
 void TPanel::SetParentColor(bool parentColor) { setAutoFillBackground(!parentColor); }
 
-void TPanel::SetColor(TColor color) { TControl::SetColor(color); }
-
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor light = palette().color(QPalette::Light);

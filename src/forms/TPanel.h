@@ -16,7 +16,6 @@ public:
     void SetBevelInner(TBevelCut cut);
     void SetBevelOuter(TBevelCut cut);
     void SetParentColor(bool parentColor);
-    void SetColor(TColor color) override;
     QWidget& Widget() override { return *this; }
 
 protected:
