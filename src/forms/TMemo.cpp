@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -11,15 +12,19 @@ void TStrings::Clear() {
 }
 
 void TStrings::Add(std::string_view text) {
+    ForEachLine(text, [this](std::string line) { AddOne(std::move(line)); });
+}
+
+void TStrings::ForEachLine(std::string_view text, const std::function<void(std::string)>& take) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
-        AddOne(std::string(text.substr(start, i - start)));
+        take(std::string(text.substr(start, i - start)));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
     // "a\n" is one line "a", as a break at the very end begins no further line; "" is one line.
-    if (start < text.size() || start == 0) AddOne(std::string(text.substr(start)));
+    if (start < text.size() || start == 0) take(std::string(text.substr(start)));
 }
 
 void TStrings::AddOne(std::string line) {
@@ -37,9 +42,19 @@ void TStrings::AddOne(std::string line) {
     lines_.push_back(std::move(line));
 }
 
+// The document is filled once: line by line, a hidden form's text box would be laid out again for
+// every line, which showed in the program's start-up time.
 void TStrings::Assign(const std::vector<std::string>& lines) {
-    Clear();
-    for (const std::string& line : lines) Add(line);
+    lines_.clear();
+    for (const std::string& line : lines)
+        ForEachLine(line, [this](std::string one) { lines_.push_back(std::move(one)); });
+    if (lines_.empty()) {
+        memo_.clear();
+        return;
+    }
+    QStringList text;
+    for (const std::string& line : lines_) text << QString::fromStdString(line);
+    memo_.setPlainText(text.join(QLatin1Char('\n')));
 }
 
 std::string TStrings::Text() const {

@@ -5,6 +5,7 @@
 // focus on.
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     std::string Text() const;
 
 private:
+    // Calls `take` with each line of `text`, split at CR LF, CR or LF.
+    static void ForEachLine(std::string_view text, const std::function<void(std::string)>& take);
     void AddOne(std::string line);
     TMemo& memo_;
     std::vector<std::string> lines_;

@@ -1,5 +1,7 @@
 #include "ui/Unit2.h"
 
+#include <iterator>
+
 TForm2* Form2 = nullptr;
 
 // Every line but the last two ends in one blank, and the last begins with 38: the text box keeps
@@ -38,7 +40,7 @@ TForm2::TForm2() {
     Memo1->SetFont(TFont{"MS Sans Serif", -13, fsBold, clBlack});
     Memo1->SetReadOnly(true);
     Memo1->SetTabOrder(0);
-    for (const char* line : kInfoLines) Memo1->Lines->Add(line);
+    Memo1->Lines->Assign({std::begin(kInfoLines), std::end(kInfoLines)});
 
     Button1 = new TButton(this);
     Button1->SetBounds(144, 224, 161, 33);

@@ -1,5 +1,7 @@
 #include "ui/Unit3.h"
 
+#include <iterator>
+
 TForm3* Form3 = nullptr;
 
 // Lines 1 to 6 end in one blank and the last begins with 29: the text box keeps both.
@@ -33,7 +35,7 @@ TForm3::TForm3() {
     Memo1->SetFont(TFont{"MS Sans Serif", -13, fsBold, clWindowText});
     Memo1->SetReadOnly(true);
     Memo1->SetTabOrder(0);
-    for (const char* line : kCongratulationLines) Memo1->Lines->Add(line);
+    Memo1->Lines->Assign({std::begin(kCongratulationLines), std::end(kCongratulationLines)});
 
     Button1 = new TButton(this);
     Button1->SetBounds(152, 152, 161, 33);
