@@ -1,6 +1,10 @@
 #include "forms/Graphics.h"
 
+#include <QFile>
 #include <QPalette>
+#include <map>
+
+#include "forms/IconImage.h"
 
 #include "runtime/Exception.h"
 
@@ -49,10 +53,18 @@ TBitmap TBitmap::FromFile(const std::string& path) {
 }
 
 TIcon TIcon::FromFile(const std::string& path) {
+    // Every window carries the same icon: it is decoded once.
+    static std::map<std::string, QImage> decoded;
+    auto it = decoded.find(path);
+    if (it == decoded.end()) {
+        QFile file(QString::fromStdString(path));
+        QImage image;
+        if (file.open(QIODevice::ReadOnly)) image = DecodeIconImage(file.readAll());
+        if (image.isNull() && !image.load(QString::fromStdString(path), "ICO"))
+            throw EInvalidOperation("Icon image is not valid");
+        it = decoded.emplace(path, std::move(image)).first;
+    }
     TIcon icon;
-    QImage image;
-    if (!image.load(QString::fromStdString(path), "ICO"))
-        throw EInvalidOperation("Icon image is not valid");
-    icon.icon_ = QIcon(QPixmap::fromImage(image));
+    icon.icon_ = QIcon(QPixmap::fromImage(it->second));
     return icon;
 }
