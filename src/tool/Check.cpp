@@ -57,8 +57,11 @@ public:
         CheckLongLines();
         CheckUnreadTail(count);
         if (report_.records == 0) {
-            Error(0, "no record: the program shows an empty question and stops with \"" +
-                         ConversionMessage("") + "\"");
+            // StartQuiz still puts lines 0 to 4 on screen before it fails on the missing sixth.
+            Error(0, std::string("no record: the program shows ") +
+                         (count == 0 ? "an empty question"
+                                     : "line 1 as the question and the lines after it as answers") +
+                         " and stops with \"" + ConversionMessage("") + "\"");
         }
         for (std::int32_t r = 0; r < report_.records; ++r) CheckRecord(r);
         CheckAnswerSpread();
@@ -139,6 +142,8 @@ private:
     }
 
     void CheckUnreadTail(std::int32_t count) {
+        // With no record at all these lines are what the first question shows: they are read.
+        if (report_.records == 0) return;
         const std::int32_t tail = count - report_.records * kLinesPerRecord;
         if (tail < 1 || tail > 4) return;
         const std::size_t first = static_cast<std::size_t>(report_.records) * kLinesPerRecord;

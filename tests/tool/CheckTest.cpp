@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "with \"'' is not a valid integer value\"\n"
                   "Data.txt: 0 records, 1 error, 0 warnings\n",
                   1},
+        // The first question is lines 0 to 4 even when they make no record: they are shown.
+        CheckCase{"FewerLinesThanARecord", "q1\r\na\r\nb\r\n",
+                  "Data.txt:1: error: no record: the program shows line 1 as the question and "
+                  "the lines after it as answers and stops with \"'' is not a valid integer "
+                  "value\"\n"
+                  "Data.txt: 0 records, 1 error, 0 warnings\n",
+                  1},
         CheckCase{"EmptyQuestion", Record("q1") + Record(""),
                   "Data.txt:7: error: empty question text: the record can come only as the "
                   "first question and is never drawn after that\n"
