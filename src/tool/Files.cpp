@@ -5,11 +5,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "tool/ToolError.h"
 
 namespace {
+
+// Four times what the program's line store takes: a larger file is no question file (and a sparse
+// one could claim terabytes), so it is refused before anything is allocated for it.
+constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
+
+[[noreturn]] void TooLarge(const std::string& path) {
+    throw ToolError("cannot read '" + path + "': larger than " + std::to_string(kMaxReadSize) +
+                    " bytes");
+}
 
 [[noreturn]] void Fail(const char* verb, const std::string& path, int error) {
     throw ToolError(std::string("cannot ") + verb + " '" + path + "': " + std::strerror(error));
@@ -58,6 +68,8 @@ std::string ReadWholeFile(const std::string& path) {
     if (!S_ISREG(info.st_mode)) throw ToolError("cannot read '" + path + "': not a regular file");
     ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
 
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxReadSize) TooLarge(path);
+
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     char block[65536];
@@ -68,6 +80,8 @@ std::string ReadWholeFile(const std::string& path) {
             Fail("read", path, errno);
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadSize) TooLarge(path);
         bytes.append(block, static_cast<std::size_t>(n));
     }
     return bytes;

@@ -5,7 +5,8 @@
 #include <string_view>
 
 // The bytes of the regular file at `path`. Raises ToolError "cannot read 'PATH': REASON"; a FIFO,
-// device or directory is refused rather than read (a FIFO would block, a device never end).
+// device or directory is refused rather than read (a FIFO would block, a device never end), and so
+// is a file of more than 256 MiB.
 std::string ReadWholeFile(const std::string& path);
 
 // Replaces the file at `path` with `bytes`, or writes them to standard output when `path` is "-".

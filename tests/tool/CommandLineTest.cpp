@@ -66,4 +66,28 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"PackToStandardOutput", {"pack", "s.txt", "-o", "-"}, 0, "\x8B\x27", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sparse file claiming a terabyte is refused at once by every command that reads a file, rather
+// than allocated for (which aborted the tool).
+TEST(CommandLineHugeFile, RefusedAsUnreadable) {
+    TempDir dir;
+    dir.Write("huge.dat", "");
+    std::error_code error;
+    std::filesystem::resize_file(dir / "huge.dat", std::uintmax_t{1} << 40, error);
+    if (error) GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", "huge.dat"},
+        {"unpack", "huge.dat"},
+        {"play", "--script", "huge.dat"},
+        {"pack", "huge.dat", "-o", "out.dat"},
+    };
+    for (const auto& args : commands) {
+        const ToolResult run = RunTool(args, dir.Path());
+        EXPECT_EQ(run.status, 2) << args[0] << ": " << run.err;
+        EXPECT_THAT(run.err, HasSubstr("cannot read 'huge.dat': larger than 268435456 bytes"))
+            << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+    }
+    EXPECT_FALSE(dir.Exists("out.dat"));
+}
+
 }  // namespace
