@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -444,6 +447,50 @@ private slots:
         if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) QCOMPARE(memo->toPlainText(), text);
         if (name == "GroupBox1") QCOMPARE(QString::fromStdString(Form1->GroupBox1->Caption()), text);
         QCOMPARE(w->isVisibleTo(Form1), name != "Memo2");
+    }
+
+    // QuestionView: the question file's bytes go on screen as Windows-1251 text, every byte of
+    // the upper half and every control character included, a 4096-byte line (the longest a line
+    // of the question file can give) in full; "&" marks a mnemonic on a button and is plain text
+    // in the question box. Each text is also painted, which is where wrapping and mnemonics run.
+    void questionViewShowsTheFileBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray upper, control, longest;
+        for (int b = 0x80; b <= 0xFF; ++b) upper += char(b);
+        for (int b = 0x01; b < 0x20; ++b)
+            if (b != '\r' && b != '\n') control += char(b);
+        control += '\x7F';
+        for (int i = 0; longest.size() < 4096; ++i) longest += i % 7 == 6 ? ' ' : char(0xC0 + i % 64);
+        QTest::newRow("0x80 to 0xFF, the undefined 0x98 among them") << upper;
+        QTest::newRow("control characters") << control;
+        QTest::newRow("4096 bytes") << longest;
+        QTest::newRow("ampersands") << QByteArray("&\xC4\xE0 && A&");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void questionViewShowsTheFileBytes() {
+        QFETCH(QByteArray, bytes);
+        StartProgram();
+        // An independent decoder; it gives U+0098 for the byte the code page leaves undefined,
+        // where the program may show any one character of its own.
+        const QString decoded = QStringDecoder("windows-1251").decode(bytes);
+        const auto same = [&](const QString& shown) {
+            if (shown.size() != decoded.size()) return false;
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                if (shown[i] != decoded[i] && decoded[i] != QChar(0x98)) return false;
+            return true;
+        };
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        Form1->ClearQuestion();
+        Form1->ShowQuestion(text);
+        for (int K = 1; K <= 4; ++K) Form1->SetAnswerCaption(K, text);
+        // The block's own text: toPlainText would turn the no-break space 0xA0 into a blank.
+        QCOMPARE(Form1->Memo1->document()->blockCount(), 1);
+        const QString inBox = Form1->Memo1->document()->firstBlock().text();
+        QVERIFY2(same(inBox), qPrintable(inBox));
+        for (int K = 1; K <= 4; ++K)
+            QVERIFY(same(QString::fromStdString(AnswerButton(K)->Caption())));
+        QVERIFY(!Form1->grab().isNull());
+        QVERIFY(!Form1->Memo1->verticalScrollBar()->isVisible());
     }
 
     // Focus starts in the question box; Tab goes through the five buttons and back.
