@@ -1,6 +1,5 @@
 #include "forms/Controls.h"
 
-#include <QPalette>
 #include <QWidget>
 
 #include "forms/TForm.h"
@@ -12,24 +11,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 // setVisible on a child of a hidden form only records the wish; Qt shows it with the form.
 void TControl::SetVisible(bool visible) { Widget().setVisible(visible); }
 
-void TControl::SetFont(const TFont& font) {
-    QWidget& w = Widget();
-    w.setFont(ToQFont(font));
-    QPalette p = w.palette();
-    const QColor c = font.Color.Resolve(p);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
-    w.setPalette(p);
-}
+void TControl::SetFont(const TFont& font) { ApplyFont(Widget(), font); }
 
-void TControl::SetColor(TColor color) {
-    QWidget& w = Widget();
-    QPalette p = w.palette();
-    p.setColor(QPalette::Window, color.Resolve(p));
-    w.setPalette(p);
-    w.setAutoFillBackground(true);
-}
+void TControl::SetColor(TColor color) { ApplyColor(Widget(), color); }
 
 TForm* ParentForm(QWidget* w) {
     for (; w; w = w->parentWidget())

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPalette>
+#include <QWidget>
 #include <map>
 
 #include "forms/IconImage.h"
@@ -39,6 +40,23 @@ QFont ToQFont(const TFont& font) {
     f.setBold((font.Style & fsBold) != 0);
     f.setItalic((font.Style & fsItalic) != 0);
     return f;
+}
+
+void ApplyFont(QWidget& widget, const TFont& font) {
+    widget.setFont(ToQFont(font));
+    QPalette p = widget.palette();
+    const QColor c = font.Color.Resolve(p);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    widget.setPalette(p);
+}
+
+void ApplyColor(QWidget& widget, TColor color) {
+    QPalette p = widget.palette();
+    p.setColor(QPalette::Window, color.Resolve(p));
+    widget.setPalette(p);
+    widget.setAutoFillBackground(true);
 }
 
 QFont SansSerifFont(int pixelHeight, bool bold) {

@@ -8,6 +8,7 @@
 #include <string>
 
 class QPalette;
+class QWidget;
 
 // A colour: either fixed red/green/blue or one of the system colours, which follow the palette.
 struct TColor {
@@ -44,6 +45,12 @@ struct TFont {
 QFont SansSerifFont(int pixelHeight, bool bold);
 // The Qt font for `font` (its Name goes through the same substitution).
 QFont ToQFont(const TFont& font);
+
+// Gives `widget` the font, and the font's colour to its plain, edit and button text. A form and
+// a control set their fonts alike; children that have no font of their own follow.
+void ApplyFont(QWidget& widget, const TFont& font);
+// Fills the background of `widget` with `color`.
+void ApplyColor(QWidget& widget, TColor color);
 
 // A picture loaded from a BMP file or a Qt resource (":/name.bmp"). Loading a file that is not a
 // readable bitmap raises EInvalidOperation "Bitmap image is not valid".

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QPalette>
 #include <QPointer>
 #include <algorithm>
 #include <vector>
@@ -57,22 +56,9 @@ void TForm::ApplyWindowFlags() {
     setWindowFlags(flags);
 }
 
-void TForm::SetColor(TColor color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color.Resolve(p));
-    setPalette(p);
-    setAutoFillBackground(true);
-}
+void TForm::SetColor(TColor color) { ApplyColor(*this, color); }
 
-void TForm::SetFont(const TFont& font) {
-    setFont(ToQFont(font));
-    QPalette p = palette();
-    const QColor c = font.Color.Resolve(p);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
-    setPalette(p);
-}
+void TForm::SetFont(const TFont& font) { ApplyFont(*this, font); }
 
 void TForm::SetIcon(const TIcon& icon) { setWindowIcon(icon.Icon()); }
 
