@@ -40,8 +40,8 @@ TAboutBox::TAboutBox() {
     Version->SetBounds(88, 40, 58, 13);
     Version->SetCaption("Версия: 1.0");
 
-    // Not in the settings table: the author and the terms of distribution, in the free space
-    // between Version and Comments.
+    // Copyright and Label1 (the author, the terms of distribution) were given no place or text
+    // of their own; these fill the free space between Version and Comments.
     Copyright = new TLabel(Panel1);
     Copyright->SetBounds(88, 64, 0, 13);
     Copyright->SetCaption("Автор: DIMOR_k");
