@@ -4,6 +4,7 @@
 
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "runtime/Cp1251.h"
 #include "runtime/Random.h"
 #include "runtime/StrToInt.h"
 
@@ -72,7 +73,9 @@ void QuizState::ShowCurrentRecord() {
     for (int k = 1; k <= 4; ++k) view_->SetAnswerCaption(k, lines_->LineAt(CurrentLine + k));
     // Raises EConvertError; the question stays on screen, and the caller's later steps (the count
     // and the slot) do not happen, so a record whose number fails is never marked as asked.
-    CorrectAnswer = StrToInt(lines_->LineAt(CurrentLine + 5));
+    // The line is converted first because the error quotes it and messages are UTF-8; the
+    // accepted form is ASCII, so the conversion changes no result.
+    CorrectAnswer = StrToInt(Cp1251ToUtf8(lines_->LineAt(CurrentLine + 5)));
 }
 
 void QuizState::RecordAsked(std::string_view text) {

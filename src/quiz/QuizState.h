@@ -45,7 +45,7 @@ public:
     // Seeds the process-wide generator from the clock.
     void SeedGenerator();
     // Raises EConvertError when the first record's answer number does not convert; what was put
-    // on screen before then stays.
+    // on screen before then stays. Its message quotes the line in UTF-8, as all messages are.
     void StartQuiz();
     // K is the button pressed, 1..4. On the way to Next it can raise EConvertError, leaving the new
     // question on screen, CorrectAnswer and AskedCount as they were.

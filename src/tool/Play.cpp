@@ -35,13 +35,6 @@ constexpr const char* kQuestionLabel = "ВОПРОС, НА КОТОРЫЙ ВЫ �
 constexpr const char* kAnswerLabel = "ВЫБЕРЕТЕ ВАШ ВАРИАНТ ОТВЕТА:";
 constexpr std::array<const char*, 4> kInitialCaptions = {"А.", "Б.", "В.", "Г."};
 
-// An error message in UTF-8. A conversion error quotes a line of the question file, which is
-// Windows-1251; the other messages are ASCII or carry file-system paths and system texts that are
-// already UTF-8.
-std::string MessageOf(const Exception& e) {
-    if (dynamic_cast<const EConvertError*>(&e)) return Cp1251ToUtf8(e.Message());
-    return e.Message();
-}
 
 // Where the quiz is shown and the answers come from.
 class Player : public QuestionView {
@@ -180,7 +173,7 @@ bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
         }
         return true;
     } catch (const Exception& e) {
-        player.ShowError(MessageOf(e));
+        player.ShowError(e.Message());
         return false;
     }
 }
@@ -208,7 +201,7 @@ int PlayQuiz(const PlayOptions& options) {
         try {
             quiz.StartQuiz();
         } catch (const Exception& e) {
-            player->ShowError(MessageOf(e));
+            player->ShowError(e.Message());
         }
     }
     for (;;) {
@@ -219,7 +212,7 @@ int PlayQuiz(const PlayOptions& options) {
             outcome = quiz.AnswerQuestion(answer);
         } catch (const Exception& e) {
             // The program shows the error and goes on with the new question on screen.
-            player->ShowError(MessageOf(e));
+            player->ShowError(e.Message());
             continue;
         }
         player->ShowOutcome(outcome);

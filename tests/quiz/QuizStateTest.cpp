@@ -382,7 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
             "q\r\na\r\nb\r\nc\r\nd\r\nthree\r\n",
             1,
             {"clear", "show:q", "caption 1:a", "caption 2:b", "caption 3:c", "caption 4:d"},
-            "'three' is not a valid integer value"}),
+            "'three' is not a valid integer value"},
+        // The file's Windows-1251 "три": the message quotes it in UTF-8, as messages are shown.
+        FirstRecordFailure{
+            "CyrillicWord",
+            "q\r\na\r\nb\r\nc\r\nd\r\n\xF2\xF0\xE8\r\n",
+            1,
+            {"clear", "show:q", "caption 1:a", "caption 2:b", "caption 3:c", "caption 4:d"},
+            "'три' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A further record failing ------------------------------------------------------------------
