@@ -62,6 +62,17 @@ wait_gone() {
   return 1
 }
 
+# Sends key $2 once window $1 is the active one: the window manager hands a new dialog the focus a
+# moment after it is mapped, and a key sent before then would go to the window beneath.
+key_to() {
+  local i
+  for i in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break
+    sleep 0.05
+  done
+  xdotool key "$2"
+}
+
 # Clicks at client coordinates $2, $3 of window $1.
 click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
 
@@ -124,7 +135,7 @@ shot passed-first-question
 click "$main" "${about_button[@]}"
 about=$(wait_window "$about_title") || fail "passed: the About box did not open"
 shot passed-about
-xdotool key Return
+key_to "$about" Return
 wait_gone "$about_title" || fail "passed: Enter did not close the About box"
 answer 1
 sleep 0.3
@@ -142,9 +153,9 @@ dir=$(new_dir failed one.txt)
 start_in "$dir"
 pass_info_dialog failed
 answer 2
-wait_window Information >/dev/null || fail "failed: no failure message"
+box=$(wait_window Information) || fail "failed: no failure message"
 shot failed-message
-xdotool key Return
+key_to "$box" Return
 expect_exit 0 failed
 echo "ok - a wrong answer shows the failure message and ends with exit code 0"
 
@@ -152,15 +163,15 @@ echo "ok - a wrong answer shows the failure message and ends with exit code 0"
 dir=$(new_dir missing)
 start_in "$dir"
 pass_info_dialog missing
-wait_window "$error_title" >/dev/null || fail "missing: no error box titled $error_title"
+box=$(wait_window "$error_title") || fail "missing: no error box titled $error_title"
 shot missing-error
-xdotool key Return
+key_to "$box" Return
 wait_gone "$error_title" || fail "missing: the error box did not close"
 main=$(wait_window "$main_title") || fail "missing: the main window did not come up"
 shot missing-main
 answer 3
-wait_window Information >/dev/null || fail "missing: no failure message"
-xdotool key Escape
+box=$(wait_window Information) || fail "missing: no failure message"
+key_to "$box" Escape
 expect_exit 0 missing
 echo "ok - without Data.txt the error is shown, then any answer fails"
 exit 0
