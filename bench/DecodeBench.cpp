@@ -33,7 +33,7 @@ std::string PlainQuestions(int records) {
 
 // A scratch directory holding Data.txt, current while the benchmark runs.
 class BenchDir {
-  public:
+public:
     explicit BenchDir(const std::string& plain) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "slangquiz-bench-XXXXXX").string();
@@ -59,7 +59,7 @@ class BenchDir {
         return ok;
     }
 
-  private:
+private:
     std::string path_;
     std::filesystem::path previous_;
     bool ok_ = false;

@@ -29,7 +29,8 @@ void WriteQuestionFile() {
     for (int r = 0; r < kRecords; ++r) {
         plain += "Question number " + std::to_string(r) + " about a rather long piece of slang " +
                  "that wraps onto a second line of the question box\r\n";
-        for (int a = 1; a <= 4; ++a) plain += "Answer " + std::to_string(a) + " of " + std::to_string(r) + "\r\n";
+        for (int a = 1; a <= 4; ++a)
+            plain += "Answer " + std::to_string(a) + " of " + std::to_string(r) + "\r\n";
         plain += std::to_string(r % 4 + 1) + "\r\n";
     }
     std::ofstream("Data.txt", std::ios::binary) << EncodeBytes(plain);
@@ -72,7 +73,8 @@ int main(int, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     std::printf("presses: %zu on a %d-record file\n", ms.size(), kRecords);
-    std::printf("click to painted: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (goal 16 ms)\n",
-                ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
+    std::printf(
+        "click to painted: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (goal 16 ms)\n",
+        ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
     return 0;
 }

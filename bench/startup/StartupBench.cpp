@@ -107,7 +107,8 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s RUNS TITLE PROGRAM_A [ARGS] -- PROGRAM_B [ARGS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS TITLE PROGRAM_A [ARGS] -- PROGRAM_B [ARGS]\n",
+                     argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);

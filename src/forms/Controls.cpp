@@ -9,11 +9,17 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 // setVisible on a child of a hidden form only records the wish; Qt shows it with the form.
-void TControl::SetVisible(bool visible) { Widget().setVisible(visible); }
+void TControl::SetVisible(bool visible) {
+    Widget().setVisible(visible);
+}
 
-void TControl::SetFont(const TFont& font) { ApplyFont(Widget(), font); }
+void TControl::SetFont(const TFont& font) {
+    ApplyFont(Widget(), font);
+}
 
-void TControl::SetColor(TColor color) { ApplyColor(Widget(), color); }
+void TControl::SetColor(TColor color) {
+    ApplyColor(Widget(), color);
+}
 
 TForm* ParentForm(QWidget* w) {
     for (; w; w = w->parentWidget())

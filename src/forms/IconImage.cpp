@@ -60,7 +60,8 @@ QImage DecodeIconImage(const QByteArray& file) {
                                static_cast<std::uint8_t>(file[at + 1]),
                                static_cast<std::uint8_t>(file[at]), alpha);
             }
-            const bool transparent = (static_cast<std::uint8_t>(file[maskRow + x / 8]) >> (7 - x % 8)) & 1;
+            const bool transparent =
+                (static_cast<std::uint8_t>(file[maskRow + x / 8]) >> (7 - x % 8)) & 1;
             out[x] = transparent ? qRgba(0, 0, 0, 0) : colour;
         }
     }

@@ -34,7 +34,8 @@ QMargins FrameMargins(QWidget* window) {
 
 QScreen* HomeScreen() {
     if (Application && Application->MainForm())
-        if (QWindow* handle = Application->MainForm()->windowHandle(); handle && handle->isVisible())
+        if (QWindow* handle = Application->MainForm()->windowHandle();
+            handle && handle->isVisible())
             return handle->screen();
     return QGuiApplication::primaryScreen();
 }
@@ -46,7 +47,8 @@ const char* const kRecentrePending = "formsRecentrePending";
 // was centred without it. It removes itself after that.
 class Recentre : public QObject {
 public:
-    Recentre(QWidget* window, QScreen* screen) : QObject(window), window_(window), screen_(screen) {}
+    Recentre(QWidget* window, QScreen* screen)
+        : QObject(window), window_(window), screen_(screen) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::Move && e->type() != QEvent::WindowActivate) return false;
         QWindow* handle = window_->windowHandle();
@@ -79,7 +81,8 @@ void CentreOnScreen(QWidget* window, QScreen* screen) {
     // Once the native window exists, Qt places the client area at the point given, counting in
     // the frame only when it knows it; before the window manager has framed it, it does not.
     QWindow* handle = window->windowHandle();
-    if (window->testAttribute(Qt::WA_WState_Created) && (!handle || handle->frameMargins().isNull()))
+    if (window->testAttribute(Qt::WA_WState_Created) &&
+        (!handle || handle->frameMargins().isNull()))
         topLeft += QPoint(m.left(), m.top());
     window->move(topLeft);
 }

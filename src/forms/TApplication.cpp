@@ -33,9 +33,9 @@ private:
 char32_t LastCharacter(const std::string& text) {
     std::size_t start = text.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const std::u32string last = QString::fromUtf8(text.data() + start,
-                                                  static_cast<qsizetype>(text.size() - start))
-                                    .toStdU32String();
+    const std::u32string last =
+        QString::fromUtf8(text.data() + start, static_cast<qsizetype>(text.size() - start))
+            .toStdU32String();
     return last.empty() ? U'\0' : last.front();
 }
 }  // namespace

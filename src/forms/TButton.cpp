@@ -21,14 +21,18 @@ void TButton::SetCaption(const std::string& caption) {
     update();
 }
 
-std::string TButton::Caption() const { return text().toStdString(); }
+std::string TButton::Caption() const {
+    return text().toStdString();
+}
 
 void TButton::SetWordWrap(bool wrap) {
     wordWrap_ = wrap;
     update();
 }
 
-void TButton::SetDefault(bool isDefault) { setDefault(isDefault); }
+void TButton::SetDefault(bool isDefault) {
+    setDefault(isDefault);
+}
 
 void TButton::Pressed() {
     if (modalResult_ != mrNone)

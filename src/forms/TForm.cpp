@@ -26,11 +26,17 @@ void TForm::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 
-std::string TForm::Caption() const { return windowTitle().toStdString(); }
+std::string TForm::Caption() const {
+    return windowTitle().toStdString();
+}
 
-void TForm::SetClientWidth(int width) { setFixedSize(width, height()); }
+void TForm::SetClientWidth(int width) {
+    setFixedSize(width, height());
+}
 
-void TForm::SetClientHeight(int height) { setFixedSize(width(), height); }
+void TForm::SetClientHeight(int height) {
+    setFixedSize(width(), height);
+}
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
     borderStyle_ = style;
@@ -56,11 +62,17 @@ void TForm::ApplyWindowFlags() {
     setWindowFlags(flags);
 }
 
-void TForm::SetColor(TColor color) { ApplyColor(*this, color); }
+void TForm::SetColor(TColor color) {
+    ApplyColor(*this, color);
+}
 
-void TForm::SetFont(const TFont& font) { ApplyFont(*this, font); }
+void TForm::SetFont(const TFont& font) {
+    ApplyFont(*this, font);
+}
 
-void TForm::SetIcon(const TIcon& icon) { setWindowIcon(icon.Icon()); }
+void TForm::SetIcon(const TIcon& icon) {
+    setWindowIcon(icon.Icon());
+}
 
 namespace {
 // The controls of `container` that take the focus by Tab, in tab order, the contents of group
@@ -177,7 +189,9 @@ void TForm::done(int result) {
 }
 
 // Closing a form gives the cancel result; QDialog's own reject would give 0.
-void TForm::reject() { done(mrCancel); }
+void TForm::reject() {
+    done(mrCancel);
+}
 
 void TForm::keyPressEvent(QKeyEvent* event) {
     // Escape does nothing: no form here has a cancel button.

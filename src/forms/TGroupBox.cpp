@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QStyle>
 
-TGroupBox::TGroupBox(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+TGroupBox::TGroupBox(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void TGroupBox::SetCaption(const std::string& caption) {
     caption_ = caption;

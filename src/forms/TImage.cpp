@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void TImage::SetPicture(const TBitmap& picture) {
     picture_ = picture.Image();

@@ -15,7 +15,9 @@ void TLabel::SetCaption(const std::string& caption) {
     AdjustSize();
 }
 
-std::string TLabel::Caption() const { return text().toStdString(); }
+std::string TLabel::Caption() const {
+    return text().toStdString();
+}
 
 void TLabel::SetAutoSize(bool autoSize) {
     autoSize_ = autoSize;

@@ -77,8 +77,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), Lines(&lines_), lines_(*
 void TMemo::SetReadOnly(bool readOnly) {
     setReadOnly(readOnly);
     // Read-only Qt text boxes are selectable by mouse only; the keyboard should select too.
-    if (readOnly)
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 void TMemo::SetWordWrap(bool wrap) {

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void TPanel::SetBevelInner(TBevelCut cut) {
     inner_ = cut;
@@ -15,7 +17,9 @@ void TPanel::SetBevelOuter(TBevelCut cut) {
 }
 
 // Without a colour of its own the panel fills nothing and shows its parent's background.
-void TPanel::SetParentColor(bool parentColor) { setAutoFillBackground(!parentColor); }
+void TPanel::SetParentColor(bool parentColor) {
+    setAutoFillBackground(!parentColor);
+}
 
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -27,4 +27,6 @@ std::string EncodeBytes(std::string_view plain);
 
 // Records in a set of lines: (lineCount + 1) div 6, so a last record missing only its answer
 // number still counts.
-constexpr std::int32_t RecordCount(std::int32_t lineCount) noexcept { return (lineCount + 1) / 6; }
+constexpr std::int32_t RecordCount(std::int32_t lineCount) noexcept {
+    return (lineCount + 1) / 6;
+}

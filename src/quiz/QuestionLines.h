@@ -17,7 +17,7 @@
 std::vector<std::string_view> SplitLines(std::string_view text);
 
 class QuestionLines {
-  public:
+public:
     // The most text the store takes, in bytes; more raises EInvalidOperation
     // "Text exceeds memo capacity".
     static constexpr std::size_t kCapacity = 64u << 20;
@@ -41,7 +41,7 @@ class QuestionLines {
     // The view is valid until the next LoadFile or SetText.
     std::string_view LineAt(std::int32_t i) const noexcept;
 
-  private:
+private:
     void Load(const std::string& path, const FileIdentity* expected);
     // Takes `text` (within kCapacity) as the new text.
     void Assign(std::string text);

@@ -50,7 +50,8 @@ public:
 
 class EInvalidOperation : public Exception {
 public:
-    ERROR_CONSTRUCTOR explicit EInvalidOperation(std::string message) : Exception(std::move(message)) {}
+    ERROR_CONSTRUCTOR explicit EInvalidOperation(std::string message)
+        : Exception(std::move(message)) {}
     const char* ClassName() const noexcept override { return "EInvalidOperation"; }
 };
 

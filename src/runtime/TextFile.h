@@ -22,7 +22,7 @@ struct FileIdentity {
 };
 
 class TextFile {
-  public:
+public:
     // Reads and writes are done in blocks of this many bytes; the rules stay those of single bytes.
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -61,7 +61,7 @@ class TextFile {
     // Size in bytes when it was opened (0 for a created file).
     std::int64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
 
-  private:
+private:
     [[nodiscard]] IoFailure Adopt(int fd, bool forWriting);
 
     int fd_ = -1;

@@ -26,7 +26,9 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string Quoted(std::string_view cp1251) { return "'" + Cp1251ToUtf8(cp1251) + "'"; }
+std::string Quoted(std::string_view cp1251) {
+    return "'" + Cp1251ToUtf8(cp1251) + "'";
+}
 
 // An answer caption in which some '&' is not half of "&&": the button hides it and underlines the
 // next character.
@@ -247,8 +249,9 @@ private:
 }  // namespace
 
 std::size_t CheckReport::Count(Finding::Severity severity) const {
-    return static_cast<std::size_t>(std::count_if(
-        findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(),
+                      [&](const Finding& f) { return f.severity == severity; }));
 }
 
 CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& numbering) {

@@ -199,7 +199,8 @@ public:
             }
             std::string name = word;
             std::optional<std::string> value;
-            if (const auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+            if (const auto eq = word.find('=');
+                word.rfind("--", 0) == 0 && eq != std::string::npos) {
                 name = word.substr(0, eq);
                 value = word.substr(eq + 1);
             } else if (word.rfind("--", 0) != 0 && word.size() > 2) {
@@ -242,13 +243,18 @@ int Pack(int argc, char** argv) {
     Arguments args("pack", argc, argv);
     std::string out = kQuestionFileName;
     bool force = false, help = false;
-    const auto files = args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
-        if (name == "-o" || name == "--output") out = value;
-        else if (name == "--force") force = true;
-        else if (name == "-h" || name == "--help") help = true;
-        else return false;
-        return true;
-    });
+    const auto files =
+        args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
+            if (name == "-o" || name == "--output")
+                out = value;
+            else if (name == "--force")
+                force = true;
+            else if (name == "-h" || name == "--help")
+                help = true;
+            else
+                return false;
+            return true;
+        });
     if (help) {
         std::cout << kPackHelp;
         return 0;
@@ -284,13 +290,18 @@ int Unpack(int argc, char** argv) {
     Arguments args("unpack", argc, argv);
     std::string out = "-";
     bool csv = false, help = false;
-    const auto files = args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
-        if (name == "-o" || name == "--output") out = value;
-        else if (name == "--csv") csv = true;
-        else if (name == "-h" || name == "--help") help = true;
-        else return false;
-        return true;
-    });
+    const auto files =
+        args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
+            if (name == "-o" || name == "--output")
+                out = value;
+            else if (name == "--csv")
+                csv = true;
+            else if (name == "-h" || name == "--help")
+                help = true;
+            else
+                return false;
+            return true;
+        });
     if (help) {
         std::cout << kUnpackHelp;
         return 0;
@@ -323,9 +334,12 @@ int Check(int argc, char** argv) {
     Arguments args("check", argc, argv);
     bool strict = false, help = false;
     const auto files = args.Parse({}, [&](const std::string& name, const std::string&) {
-        if (name == "--strict") strict = true;
-        else if (name == "-h" || name == "--help") help = true;
-        else return false;
+        if (name == "--strict")
+            strict = true;
+        else if (name == "-h" || name == "--help")
+            help = true;
+        else
+            return false;
         return true;
     });
     if (help) {
@@ -345,23 +359,25 @@ int Play(int argc, char** argv) {
     Arguments args("play", argc, argv);
     PlayOptions options;
     bool help = false;
-    const auto files = args.Parse({"--seed"}, [&](const std::string& name, const std::string& value) {
-        if (name == "--seed") {
-            std::uint32_t seed = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if (error != std::errc() || end != value.data() + value.size()) {
-                args.Usage("--seed needs a number from 0 to 4294967295, not '" + value + "'");
+    const auto files =
+        args.Parse({"--seed"}, [&](const std::string& name, const std::string& value) {
+            if (name == "--seed") {
+                std::uint32_t seed = 0;
+                const auto [end, error] =
+                    std::from_chars(value.data(), value.data() + value.size(), seed);
+                if (error != std::errc() || end != value.data() + value.size()) {
+                    args.Usage("--seed needs a number from 0 to 4294967295, not '" + value + "'");
+                }
+                options.seed = seed;
+            } else if (name == "--script") {
+                options.script = true;
+            } else if (name == "-h" || name == "--help") {
+                help = true;
+            } else {
+                return false;
             }
-            options.seed = seed;
-        } else if (name == "--script") {
-            options.script = true;
-        } else if (name == "-h" || name == "--help") {
-            help = true;
-        } else {
-            return false;
-        }
-        return true;
-    });
+            return true;
+        });
     if (help) {
         std::cout << kPlayHelp;
         return 0;

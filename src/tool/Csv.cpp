@@ -31,7 +31,8 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
             fieldStarted = true;
             ++i;
             for (;;) {
-                if (i >= text.size()) throw SourceError(openLine, 0, "quoted field is never closed");
+                if (i >= text.size())
+                    throw SourceError(openLine, 0, "quoted field is never closed");
                 if (text[i] == '"') {
                     ++i;
                     if (i < text.size() && text[i] == '"') {
@@ -75,9 +76,9 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
 }
 
 std::string CsvQuote(std::string_view field, char separator) {
-    const bool quote = field.find_first_of(std::string{separator, '"', '\r', '\n'}) !=
-                           std::string_view::npos ||
-                       (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    const bool quote =
+        field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos ||
+        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
     if (!quote) return std::string(field);
     std::string quoted = "\"";
     for (const char c : field) {

@@ -35,7 +35,6 @@ constexpr const char* kQuestionLabel = "ВОПРОС, НА КОТОРЫЙ ВЫ �
 constexpr const char* kAnswerLabel = "ВЫБЕРЕТЕ ВАШ ВАРИАНТ ОТВЕТА:";
 constexpr std::array<const char*, 4> kInitialCaptions = {"А.", "Б.", "В.", "Г."};
 
-
 // Where the quiz is shown and the answers come from.
 class Player : public QuestionView {
 public:
@@ -88,9 +87,7 @@ public:
     }
 
     void ClearQuestion() override { question_.clear(); }
-    void ShowQuestion(std::string_view text) override {
-        question_.push_back(Cp1251ToUtf8(text));
-    }
+    void ShowQuestion(std::string_view text) override { question_.push_back(Cp1251ToUtf8(text)); }
     void SetAnswerCaption(int K, std::string_view text) override {
         captions_[static_cast<std::size_t>(K - 1)] = ButtonText(Cp1251ToUtf8(text));
     }

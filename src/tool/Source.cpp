@@ -15,10 +15,9 @@ constexpr std::size_t kFieldsPerRow = 6;
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
     if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
-                      [](char lower, char c) {
-                          return std::tolower(static_cast<unsigned char>(c)) == lower;
-                      });
+    return std::equal(
+        suffix.begin(), suffix.end(), name.end() - suffix.size(),
+        [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
 }
 
 // Every break, whatever its kind, becomes CR LF, and the last line gets one too. Bytes after a NUL
@@ -43,9 +42,8 @@ std::string WithCrLfBreaks(std::string_view text) {
 bool IsHeaderRow(const CsvRow& row) {
     if (row.size() != kFieldsPerRow) return false;
     const std::string& last = row.back().text;
-    return !last.empty() && std::none_of(last.begin(), last.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    return !last.empty() &&
+           std::none_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 PlainSource FromRows(std::vector<CsvRow> rows) {

@@ -42,8 +42,8 @@ std::string LastResortText(const std::exception& error) {
     char head[64];
     std::snprintf(head, sizeof head, "%08" PRIXPTR, offset);
     const std::string message = error.what();
-    std::string text =
-        "Exception " + ClassNameOf(error) + " in module " + module + " at " + head + ".\n" + message;
+    std::string text = "Exception " + ClassNameOf(error) + " in module " + module + " at " + head +
+                       ".\n" + message;
     if (!message.empty() && message.back() != '.') text += '.';
     return text + "\n";
 }

@@ -116,11 +116,17 @@ void TForm1::AnswerClick(int K) {
     }
 }
 
-void TForm1::Button5Click() { AboutBox->ShowModal(); }
+void TForm1::Button5Click() {
+    AboutBox->ShowModal();
+}
 
-void TForm1::ClearQuestion() { Memo1->Lines->Clear(); }
+void TForm1::ClearQuestion() {
+    Memo1->Lines->Clear();
+}
 
-void TForm1::ShowQuestion(std::string_view text) { Memo1->Lines->Add(Cp1251ToUtf8(text)); }
+void TForm1::ShowQuestion(std::string_view text) {
+    Memo1->Lines->Add(Cp1251ToUtf8(text));
+}
 
 void TForm1::SetAnswerCaption(int K, std::string_view text) {
     if (TButton* button = AnswerButton(K)) button->SetCaption(Cp1251ToUtf8(text));
@@ -128,12 +134,19 @@ void TForm1::SetAnswerCaption(int K, std::string_view text) {
 
 TButton* TForm1::AnswerButton(int K) const {
     switch (K) {
-        case 1: return Button1;
-        case 2: return Button2;
-        case 3: return Button3;
-        case 4: return Button4;
-        default: return nullptr;
+        case 1:
+            return Button1;
+        case 2:
+            return Button2;
+        case 3:
+            return Button3;
+        case 4:
+            return Button4;
+        default:
+            return nullptr;
     }
 }
 
-void FinalizeUnit1() { std::vector<std::string>().swap(Quiz.AskedQuestions); }
+void FinalizeUnit1() {
+    std::vector<std::string>().swap(Quiz.AskedQuestions);
+}

@@ -50,8 +50,8 @@ TAboutBox::TAboutBox() {
     Comments->SetBounds(8, 120, 265, 33);
     Comments->SetAutoSize(false);
     Comments->SetWordWrap(true);
-    Comments->SetCaption(std::string("Сайт автора: ") + AuthorSiteAddress +
-                         std::string(18, ' ') + "E-Mail автора: " + AuthorMailAddress);
+    Comments->SetCaption(std::string("Сайт автора: ") + AuthorSiteAddress + std::string(18, ' ') +
+                         "E-Mail автора: " + AuthorMailAddress);
 
     OKButton = new TButton(this);
     OKButton->SetBounds(111, 180, 75, 25);

@@ -39,8 +39,8 @@ private slots:
         TApplication app("/some/dir/forms_lifecycle_tests");
         // The title comes from the file actually running, whatever name Qt was handed.
         QCOMPARE(QString::fromStdString(app.Title()),
-                 QString::fromStdString(TitleFromExeName(
-                     QCoreApplication::applicationFilePath().toStdString())));
+                 QString::fromStdString(
+                     TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())));
         QCOMPARE(QCoreApplication::arguments(), QStringList{"/some/dir/forms_lifecycle_tests"});
         QCOMPARE(Application, &app);
     }

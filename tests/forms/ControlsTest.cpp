@@ -48,14 +48,14 @@ private slots:
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("one empty line") << QStringList{""} << QStringList{""};
-        QTest::newRow("empty first line, then text") << QStringList{"", "x"}
-                                                     << QStringList{"", "x"};
-        QTest::newRow("breaks split the text") << QStringList{"a\r\nb\rc\nd"}
-                                               << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("a break at the end begins no line") << QStringList{"a\n"}
-                                                          << QStringList{"a"};
-        QTest::newRow("two breaks: one empty line") << QStringList{"a\n\nb"}
-                                                    << QStringList{"a", "", "b"};
+        QTest::newRow("empty first line, then text")
+            << QStringList{"", "x"} << QStringList{"", "x"};
+        QTest::newRow("breaks split the text")
+            << QStringList{"a\r\nb\rc\nd"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("a break at the end begins no line")
+            << QStringList{"a\n"} << QStringList{"a"};
+        QTest::newRow("two breaks: one empty line")
+            << QStringList{"a\n\nb"} << QStringList{"a", "", "b"};
         QTest::newRow("Cyrillic") << QStringList{"Вопрос?"} << QStringList{"Вопрос?"};
     }
     void memoLinesOperations() {
@@ -207,7 +207,8 @@ private slots:
         QCOMPARE(fixed->size(), QSize(265, 33));
         // A font arriving from the form later resizes an auto-sized label.
         form.SetFont(TFont{"MS Sans Serif", -13, fsBold, clWindowText});
-        QCOMPARE(label->width(), QFontMetrics(SansSerifFont(13, true)).horizontalAdvance("ВОПРОС:"));
+        QCOMPARE(label->width(),
+                 QFontMetrics(SansSerifFont(13, true)).horizontalAdvance("ВОПРОС:"));
     }
 
     void imageStretchedWithHardEdges() {

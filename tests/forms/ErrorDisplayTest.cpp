@@ -36,10 +36,14 @@ private slots:
     void oneStopBoxAndTheHandlerIsAbandoned_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("full stop added") << "File not found" << "File not found.";
-        QTest::newRow("full stop kept") << "Disk full." << "Disk full.";
-        QTest::newRow("Cyrillic") << "Не удалось" << "Не удалось.";
-        QTest::newRow("markup shown as text") << "<b>bold</b>" << "<b>bold</b>.";
+        QTest::newRow("full stop added") << "File not found"
+                                         << "File not found.";
+        QTest::newRow("full stop kept") << "Disk full."
+                                        << "Disk full.";
+        QTest::newRow("Cyrillic") << "Не удалось"
+                                  << "Не удалось.";
+        QTest::newRow("markup shown as text") << "<b>bold</b>"
+                                              << "<b>bold</b>.";
     }
     void oneStopBoxAndTheHandlerIsAbandoned() {
         QFETCH(QString, message);
@@ -146,8 +150,9 @@ private slots:
         QFETCH(bool, information);
         QFETCH(QString, caption);
         QFETCH(int, icon);
-        const std::string text = information ? "К сожалению, Вы не смогли пройти тест"
-                                             : "Exception EFOpenError in module x at 0000002A.\nx.\n";
+        const std::string text = information
+                                     ? "К сожалению, Вы не смогли пройти тест"
+                                     : "Exception EFOpenError in module x at 0000002A.\nx.\n";
         BoxCatcher catcher;
         if (information)
             ShowMessageInformation(text);

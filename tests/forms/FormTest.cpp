@@ -231,17 +231,19 @@ private slots:
         QTest::addColumn<bool>("systemMenu");
         QTest::addColumn<bool>("minimize");
         QTest::addColumn<bool>("closeBox");
-        QTest::newRow("main window: system menu, minimise") << int(bsSingle)
-            << unsigned(biSystemMenu | biMinimize) << false << true << true << true;
+        QTest::newRow("main window: system menu, minimise")
+            << int(bsSingle) << unsigned(biSystemMenu | biMinimize) << false << true << true
+            << true;
         QTest::newRow("minimise and maximise without system menu: caption alone")
             << int(bsSingle) << unsigned(biMinimize | biMaximize) << false << false << false
             << false;
-        QTest::newRow("minimise alone: caption alone") << int(bsSingle) << unsigned(biMinimize)
-            << false << false << false << false;
-        QTest::newRow("dialog frame keeps the close box only") << int(bsDialog)
-            << unsigned(biSystemMenu | biMinimize | biMaximize) << true << true << false << true;
-        QTest::newRow("dialog frame without system menu") << int(bsDialog) << 0u << true << false
-            << false << false;
+        QTest::newRow("minimise alone: caption alone")
+            << int(bsSingle) << unsigned(biMinimize) << false << false << false << false;
+        QTest::newRow("dialog frame keeps the close box only")
+            << int(bsDialog) << unsigned(biSystemMenu | biMinimize | biMaximize) << true << true
+            << false << true;
+        QTest::newRow("dialog frame without system menu")
+            << int(bsDialog) << 0u << true << false << false << false;
     }
     void captionBar() {
         QFETCH(int, style);

@@ -71,7 +71,8 @@ private slots:
 
     void paletteDirectColourAndMask() {
         const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
-        const QImage four = DecodeIconImage(MakeIcon(4, {{0, 1, 2}, {2, 1, 0}}, {red, green, blue}, {{}, {2}}));
+        const QImage four =
+            DecodeIconImage(MakeIcon(4, {{0, 1, 2}, {2, 1, 0}}, {red, green, blue}, {{}, {2}}));
         QCOMPARE(four.size(), QSize(3, 2));
         QCOMPARE(four.pixel(0, 0), red);
         QCOMPARE(four.pixel(1, 0), green);
@@ -86,7 +87,8 @@ private slots:
 
     void damagedFilesGiveNoImage_data() {
         QTest::addColumn<QByteArray>("file");
-        const QByteArray good = MakeIcon(8, {{1, 0}, {0, 1}}, {qRgb(0, 0, 0), qRgb(9, 9, 9)}, {{}, {}});
+        const QByteArray good =
+            MakeIcon(8, {{1, 0}, {0, 1}}, {qRgb(0, 0, 0), qRgb(9, 9, 9)}, {{}, {}});
         QVERIFY(!DecodeIconImage(good).isNull());
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("header only") << good.left(6);

@@ -1,12 +1,12 @@
 #pragma once
-// Drives modal windows and message boxes from a test: a modal loop blocks the test's own code, so the actions run
-// from a timer inside that loop. Header-only; shared by the forms and ui tests.
+// Drives modal windows and message boxes from a test: a modal loop blocks the test's own code, so
+// the actions run from a timer inside that loop. Header-only; shared by the forms and ui tests.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -85,7 +85,8 @@ struct ShownBox {
 // many there are, so that a handler that showed two would be seen and not hang the test.
 class BoxCatcher {
 public:
-    BoxCatcher() : boxes_(std::make_shared<std::vector<ShownBox>>()), alive_(std::make_shared<bool>(true)) {
+    BoxCatcher()
+        : boxes_(std::make_shared<std::vector<ShownBox>>()), alive_(std::make_shared<bool>(true)) {
         Poll(boxes_, alive_);
     }
     ~BoxCatcher() { *alive_ = false; }
@@ -102,7 +103,10 @@ private:
                                   int(box->buttons().size()),
                                   ok && box->defaultButton() == ok && box->escapeButton() == ok,
                                   box->windowModality() == Qt::ApplicationModal});
-                if (ok) ok->click(); else box->close();
+                if (ok)
+                    ok->click();
+                else
+                    box->close();
             }
             Poll(boxes, alive);
         });
@@ -113,9 +117,9 @@ private:
 
 // The test executables' main: the application object exists for the whole run, as in the
 // program; Qt gets only the program name, the test framework the full command line.
-#define FORMS_TEST_MAIN(TestClass)                 \
-    int main(int argc, char** argv) {              \
-        TApplication application(argv[0]);         \
-        TestClass test;                            \
-        return QTest::qExec(&test, argc, argv);    \
+#define FORMS_TEST_MAIN(TestClass)              \
+    int main(int argc, char** argv) {           \
+        TApplication application(argv[0]);      \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
     }

@@ -105,7 +105,7 @@ void MeetTheErrorClassOnce() {
 }
 
 class QuestionFileTest : public ::testing::Test {
-  protected:
+protected:
     // Writes Data.txt; at the end of the test it must still hold exactly these bytes.
     void WriteStored(const std::string& stored) {
         WriteFile("Data.txt", stored);
@@ -375,7 +375,7 @@ TEST_F(QuestionFileTest, ReadOnlyMountIsAccessDenied) {
 // Something planted at the copy's name to make the decode write elsewhere: refused, and both
 // the planted entry and what it points to stay as they were.
 class PlantedCopyTest : public QuestionFileTest, public ::testing::WithParamInterface<PlantCase> {
-  protected:
+protected:
     void SetUp() override {
         WritePlain(Records(1));
         WriteFile("victim.txt", "not to be touched");

@@ -18,7 +18,7 @@ using faults::WriteFile;
 namespace {
 
 class LoadFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { lines_.SetText("old\nlines"); }
 
     // The message LoadFile raises, or "" when it raised nothing.

@@ -16,7 +16,7 @@ using faults::WriteFile;
 namespace {
 
 class TextFileTest : public ::testing::Test {
-  protected:
+protected:
     // Reads `name` to its end with ReadText, in reads of `chunk` bytes.
     static std::string ReadAllText(const std::string& name, std::size_t chunk) {
         TextFile file;

@@ -62,7 +62,7 @@ inline bool Exists(const std::string& path) {
 // the directory removed afterwards. Readable and searchable by everyone, so that an unprivileged
 // child can work in it.
 class ScratchDir {
-  public:
+public:
     ScratchDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "slangquiz-XXXXXX").string();
@@ -91,7 +91,7 @@ class ScratchDir {
     // Absolute; "/" never at its end.
     const std::string& Path() const { return path_; }
 
-  private:
+private:
     std::string path_;
     int previous_ = -1;
 };
@@ -201,7 +201,7 @@ inline void LimitOpenFiles(int free) {
 // Another process holding an open-file-description lock (F_RDLCK or F_WRLCK) on the whole of
 // `path` until this object is destroyed. Ready() is true once the lock is held.
 class LockHolder {
-  public:
+public:
     LockHolder(const std::string& path, short type) {
         int ready[2], release[2];
         if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
@@ -247,7 +247,7 @@ class LockHolder {
     bool Ready() const { return ready_; }
     const std::string& Error() const { return error_; }
 
-  private:
+private:
     pid_t pid_ = -1;
     int release_ = -1;
     bool ready_ = false;

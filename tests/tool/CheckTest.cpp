@@ -34,8 +34,9 @@ struct CheckCase {
     std::string storedTail = "";  // raw bytes after the scrambled text
 };
 // Test output names the case instead of dumping its bytes.
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
 
@@ -136,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Data.txt:7: warning: stored byte 26 (a NUL character in the plain text) ends "
                   "the file here; the 4 bytes after it are never read\n"
                   "Data.txt: 1 record, 0 errors, 1 warning\n",
-                  0, "\x1A" "junk"},
+                  0,
+                  "\x1A"
+                  "junk"},
         CheckCase{"StoredByte26AtTheVeryEnd", Record("q1"),
                   "Data.txt: 1 record, 0 errors, 0 warnings\n", 0, "\x1A"},
         CheckCase{"NulInsideALine", Record("q1") + "tail" + std::string(1, '\0') + "lost",
@@ -146,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "has six)\n"
                   "Data.txt: 1 record, 0 errors, 2 warnings\n",
                   0},
-        CheckCase{"SingleAmpersand",
-                  Record("q1", "1", {"A & B", "Tom && Jerry", "&&", "&x"}),
+        CheckCase{"SingleAmpersand", Record("q1", "1", {"A & B", "Tom && Jerry", "&&", "&x"}),
                   "Data.txt:2: warning: answer 1 has a single '&': the button hides it and "
                   "underlines the next character; write '&&' for an ampersand\n"
                   "Data.txt:5: warning: answer 4 has a single '&': the button hides it and "
@@ -173,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"FortyPercentIsFine",
                   Records(20, [](int r) { return std::to_string(r < 8 ? 1 : r % 3 + 2); }),
                   "Data.txt: 20 records, 0 errors, 0 warnings\n", 0},
-        CheckCase{"SpreadIgnoredUnderTwentyRecords", Records(19, [](int) { return std::string("1"); }),
+        CheckCase{"SpreadIgnoredUnderTwentyRecords",
+                  Records(19, [](int) { return std::string("1"); }),
                   "Data.txt: 19 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"MoreThan1000Records",
                   Records(1001, [](int r) { return std::to_string(r % 4 + 1); }),
@@ -194,10 +197,11 @@ TEST(CheckCapacity, TextOverTheLineStoreIsAnError) {
     dir.Write("big.dat", Scramble(plain));
     const ToolResult check = RunTool({"check", "big.dat"}, dir.Path());
     EXPECT_EQ(check.status, 1);
-    EXPECT_THAT(check.out,
-                HasSubstr("big.dat:7: error: the plain text is " + std::to_string(plain.size()) +
-                          " bytes, more than the 67108864 the line store takes (passed on this "
-                          "line); the program stops loading with \"Text exceeds memo capacity\"\n"));
+    EXPECT_THAT(
+        check.out,
+        HasSubstr("big.dat:7: error: the plain text is " + std::to_string(plain.size()) +
+                  " bytes, more than the 67108864 the line store takes (passed on this "
+                  "line); the program stops loading with \"Text exceeds memo capacity\"\n"));
     EXPECT_THAT(check.out, HasSubstr("big.dat: 1 record, 1 error, 2 warnings\n"));
 }
 

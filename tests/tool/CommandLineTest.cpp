@@ -17,8 +17,9 @@ struct CommandCase {
     std::string err;  // a part of standard error
 };
 // Test output names the case instead of dumping its bytes.
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
@@ -47,21 +48,33 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NoCommand", {}, 2, "", "slangquiz-file: no command given"},
         CommandCase{"UnknownCommand", {"frob"}, 2, "", "unknown command 'frob'"},
         CommandCase{"UnknownOption", {"check", "--frob"}, 2, "", "check: unknown option '--frob'"},
-        CommandCase{"OptionWithoutValue", {"pack", "s.txt", "-o"}, 2, "",
+        CommandCase{"OptionWithoutValue",
+                    {"pack", "s.txt", "-o"},
+                    2,
+                    "",
                     "pack: option '-o' needs a value"},
         CommandCase{"PackWithoutSource", {"pack"}, 2, "", "pack: no SOURCE given"},
         CommandCase{"TooManyFiles", {"unpack", "a", "b"}, 2, "", "unpack: too many files: 'b'"},
-        CommandCase{"BadSeed", {"play", "--seed", "-1"}, 2, "",
+        CommandCase{"BadSeed",
+                    {"play", "--seed", "-1"},
+                    2,
+                    "",
                     "--seed needs a number from 0 to 4294967295, not '-1'"},
         CommandCase{"SeedTooLarge", {"play", "--seed=4294967296"}, 2, "", "--seed needs a number"},
-        CommandCase{"CheckMissingFile", {"check", "nope.dat"}, 2, "",
+        CommandCase{"CheckMissingFile",
+                    {"check", "nope.dat"},
+                    2,
+                    "",
                     "slangquiz-file: cannot read 'nope.dat': No such file or directory"},
         CommandCase{"CheckDirectory", {"check", "."}, 2, "", "cannot read '.': Is a directory"},
         CommandCase{"CheckDefaultMissing", {"check"}, 2, "", "cannot read 'Data.txt'"},
-        CommandCase{"PlayMissingFile", {"play", "--script", "nope.dat"}, 2, "",
-                    "cannot read 'nope.dat'"},
+        CommandCase{
+            "PlayMissingFile", {"play", "--script", "nope.dat"}, 2, "", "cannot read 'nope.dat'"},
         CommandCase{"PackMissingSource", {"pack", "nope.txt"}, 2, "", "cannot read 'nope.txt'"},
-        CommandCase{"PackUnwritableOutput", {"pack", "s.txt", "-o", "no/such/dir/Data.txt"}, 2, "",
+        CommandCase{"PackUnwritableOutput",
+                    {"pack", "s.txt", "-o", "no/such/dir/Data.txt"},
+                    2,
+                    "",
                     "cannot write 'no/such/dir/Data.txt': No such file or directory"},
         CommandCase{"PackToStandardOutput", {"pack", "s.txt", "-o", "-"}, 0, "\x8B\x27", ""}),
     [](const auto& info) { return std::string(info.param.name); });

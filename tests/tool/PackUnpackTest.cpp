@@ -22,8 +22,9 @@ struct RoundTripCase {
     std::vector<std::string> lines;  // what unpack gives back, UTF-8
 };
 // Test output names the case instead of dumping its bytes.
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -55,28 +56,38 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"CrLfBreaks", "s.txt", "q\r\na\r\nb\r\nc\r\nd\r\n1\r\n", kRecord},
         RoundTripCase{"LoneCrBreaks", "s.txt", "q\ra\rb\rc\rd\r1\r", kRecord},
         RoundTripCase{"MixedBreaksNoFinalBreak", "s.txt", "q\r\na\rb\nc\r\nd\n1", kRecord},
-        RoundTripCase{"LfCrIsTwoBreaks", "s.txt", "q\n\ra\nb\nc\nd\n1\n",
-                      {"q", "", "a", "b", "c", "d", "1"}},
-        RoundTripCase{"EmptyLinesKept", "s.txt", "q\n\n\nc\nd\n1\n\n",
-                      {"q", "", "", "c", "d", "1", ""}},
-        RoundTripCase{"BlanksAndTabsKept", "s.txt", "  q  \n a\nb \n\tc\t\nd\n 3\n",
+        RoundTripCase{
+            "LfCrIsTwoBreaks", "s.txt", "q\n\ra\nb\nc\nd\n1\n", {"q", "", "a", "b", "c", "d", "1"}},
+        RoundTripCase{
+            "EmptyLinesKept", "s.txt", "q\n\n\nc\nd\n1\n\n", {"q", "", "", "c", "d", "1", ""}},
+        RoundTripCase{"BlanksAndTabsKept",
+                      "s.txt",
+                      "  q  \n a\nb \n\tc\t\nd\n 3\n",
                       {"  q  ", " a", "b ", "\tc\t", "d", " 3"}},
-        RoundTripCase{"CyrillicAndPunctuation", "s.txt",
+        RoundTripCase{"CyrillicAndPunctuation",
+                      "s.txt",
                       "Что такое «глюк»?\nСбой — ошибка\nЁж, ёлка\n\"Кот\"\nA & B\n1\n",
                       {"Что такое «глюк»?", "Сбой — ошибка", "Ёж, ёлка", "\"Кот\"", "A & B", "1"}},
         RoundTripCase{"ByteOrderMarkDropped", "s.txt", "\xEF\xBB\xBFq\na\nb\nc\nd\n1\n", kRecord},
         RoundTripCase{"CsvWithHeader", "s.csv",
                       "question,answer 1,answer 2,answer 3,answer 4,right answer\nq,a,b,c,d,1\n",
                       kRecord},
-        RoundTripCase{"CsvWithoutHeaderCrLfNoFinalBreak", "s.csv", "q,a,b,c,d,1\r\nr,e,f,g,h,2",
+        RoundTripCase{"CsvWithoutHeaderCrLfNoFinalBreak",
+                      "s.csv",
+                      "q,a,b,c,d,1\r\nr,e,f,g,h,2",
                       {"q", "a", "b", "c", "d", "1", "r", "e", "f", "g", "h", "2"}},
-        RoundTripCase{"CsvQuoting", "s.csv",
+        RoundTripCase{"CsvQuoting",
+                      "s.csv",
                       "\"He said \"\"hi\"\"?\",\"a, b\",,\" x \",\"\"\"\",\" 2\"\n",
                       {"He said \"hi\"?", "a, b", "", " x ", "\"", " 2"}},
         RoundTripCase{"CsvBlankLinesSkipped", "s.CSV", "\nq,a,b,c,d,1\n\n\n", kRecord},
-        RoundTripCase{"CsvShortLastRow", "s.csv", "q,a,b,c,d,1\nr,e\n",
+        RoundTripCase{"CsvShortLastRow",
+                      "s.csv",
+                      "q,a,b,c,d,1\nr,e\n",
                       {"q", "a", "b", "c", "d", "1", "r", "e"}},
-        RoundTripCase{"TsvQuotedTabAndComma", "s.tsv", "q\t\"a\tb\"\tc,d\t\"\"\te\t4\n",
+        RoundTripCase{"TsvQuotedTabAndComma",
+                      "s.tsv",
+                      "q\t\"a\tb\"\tc,d\t\"\"\te\t4\n",
                       {"q", "a\tb", "c,d", "", "e", "4"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -125,8 +136,9 @@ struct SourceErrorCase {
     std::string message;  // the start of stderr
 };
 // Test output names the case instead of dumping its bytes.
-void PrintTo(const SourceErrorCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SourceErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SourceErrors : public ::testing::TestWithParam<SourceErrorCase> {};
 
@@ -150,11 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
         SourceErrorCase{"CharacterOutsideWindows1251InCsv", "s.csv", "q,a,b,c,d,1\nq2,€,✓,c,d,1\n",
                         "s.csv:2:6: error: character U+2713"},
         SourceErrorCase{"NotUtf8", "s.txt", "q\na\nb\xFF\n", "s.txt:3:2: error: "},
-        SourceErrorCase{"QuoteNeverClosed", "s.csv", "q,a,b,c,d,1\n\"q2,a\n", "s.csv:2: error: quoted field is never closed"},
-        SourceErrorCase{"TextAfterClosingQuote", "s.csv", "\"q\"x,a,b,c,d,1\n", "s.csv:1: error: a closing quote"},
+        SourceErrorCase{"QuoteNeverClosed", "s.csv", "q,a,b,c,d,1\n\"q2,a\n",
+                        "s.csv:2: error: quoted field is never closed"},
+        SourceErrorCase{"TextAfterClosingQuote", "s.csv", "\"q\"x,a,b,c,d,1\n",
+                        "s.csv:1: error: a closing quote"},
         SourceErrorCase{"ShortRowBeforeTheLast", "s.csv", "q,a,b,c,1\nr,a,b,c,d,1\n",
                         "s.csv:1: error: row has 5 fields"},
-        SourceErrorCase{"TooManyFields", "s.csv", "q,a,b,c,d,1,extra\n", "s.csv:1: error: row has 7 fields"},
+        SourceErrorCase{"TooManyFields", "s.csv", "q,a,b,c,d,1,extra\n",
+                        "s.csv:1: error: row has 7 fields"},
         SourceErrorCase{"FieldWithLineBreak", "s.csv", "q,\"a\nb\",b,c,d,1\n",
                         "s.csv:1: error: field holds a line break"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -205,7 +205,10 @@ TEST_F(Play, TerminalKeysInsideEscapeSequencesAreIgnored) {
     };
     ASSERT_TRUE(readUntil("(q quits): "));
     // Sent apart, with pauses, as separate key presses would come.
-    for (const char* key : {"\x1b[11~", "\x1b[1;5A", "\x1b" "1", "\x1bOq", "x", "3"}) {
+    for (const char* key : {"\x1b[11~", "\x1b[1;5A",
+                            "\x1b"
+                            "1",
+                            "\x1bOq", "x", "3"}) {
         ASSERT_EQ(::write(master, key, std::strlen(key)), static_cast<ssize_t>(std::strlen(key)));
         ::usleep(100000);
     }

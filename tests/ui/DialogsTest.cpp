@@ -58,11 +58,13 @@ private slots:
         QTest::addColumn<QSize>("clientSize");
         QTest::addColumn<bool>("dialogFrame");
         QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Info") << "Form2" << "Инфо" << QSize(466, 266) << false << false;
+        QTest::newRow("Info") << "Form2"
+                              << "Инфо" << QSize(466, 266) << false << false;
         QTest::newRow("congratulations")
-            << "Form3" << "МОИ ПОЗДРАЛЕНИЯ!!!" << QSize(490, 195) << false << false;
-        QTest::newRow("About") << "AboutBox" << "О программе..." << QSize(298, 213) << true
-                               << true;
+            << "Form3"
+            << "МОИ ПОЗДРАЛЕНИЯ!!!" << QSize(490, 195) << false << false;
+        QTest::newRow("About") << "AboutBox"
+                               << "О программе..." << QSize(298, 213) << true << true;
     }
     void formSettings() {
         QFETCH(QString, dialog);
@@ -239,10 +241,14 @@ private slots:
             QTest::addRow("%s: Alt+F4", d) << n << "close" << 2;
             QTest::addRow("%s: Escape, Enter in memo ignored", d) << n << "escape enter click" << 1;
         }
-        QTest::newRow("About: Enter") << "AboutBox" << "enter" << 1;
-        QTest::newRow("About: Space") << "AboutBox" << "space" << 1;
-        QTest::newRow("About: close box") << "AboutBox" << "close" << 2;
-        QTest::newRow("About: Escape ignored") << "AboutBox" << "escape click" << 1;
+        QTest::newRow("About: Enter") << "AboutBox"
+                                      << "enter" << 1;
+        QTest::newRow("About: Space") << "AboutBox"
+                                      << "space" << 1;
+        QTest::newRow("About: close box") << "AboutBox"
+                                          << "close" << 2;
+        QTest::newRow("About: Escape ignored") << "AboutBox"
+                                               << "escape click" << 1;
     }
     void modalResults() {
         QFETCH(QString, dialog);

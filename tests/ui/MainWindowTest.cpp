@@ -2,24 +2,24 @@
 // block creates them, the quiz played through the real buttons and dialogs, each run in a fresh
 // temporary current directory. What is checked is what the user would see at each step.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
-#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "quiz/QuestionFile.h"
 #include "runtime/Cp1251.h"
@@ -56,7 +56,9 @@ void WriteDataFile(const std::vector<Record>& records) {
     std::ofstream("Data.txt", std::ios::binary) << EncodeBytes(Utf8ToCp1251(plain));
 }
 
-QString MemoText() { return Form1->Memo1->toPlainText(); }
+QString MemoText() {
+    return Form1->Memo1->toPlainText();
+}
 
 std::vector<std::string> Captions() {
     return {Form1->Button1->Caption(), Form1->Button2->Caption(), Form1->Button3->Caption(),
@@ -74,12 +76,18 @@ TButton* AnswerButton(int K) {
     return buttons[K - 1];
 }
 
-QMessageBox* MessageBoxUp() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+QMessageBox* MessageBoxUp() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
 
 // The main window on the screen with no dialog over it.
-bool MainWindowIdle() { return Form1->isVisible() && !QApplication::activeModalWidget(); }
+bool MainWindowIdle() {
+    return Form1->isVisible() && !QApplication::activeModalWidget();
+}
 
-void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void Click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Runs the program's message loop while a user, played by `tick`, looks at the screen every few
 // milliseconds and acts. `tick` returns false once it has done its last act. After 10 s the run
@@ -141,7 +149,9 @@ std::function<bool()> Steps(User& user, std::vector<Step> steps) {
     };
 }
 
-bool InfoDialogUp() { return QApplication::activeModalWidget() == Form2; }
+bool InfoDialogUp() {
+    return QApplication::activeModalWidget() == Form2;
+}
 
 }  // namespace
 
@@ -172,13 +182,15 @@ class MainWindowTest : public QObject {
     // The Info dialog comes up alone: the main window is not on the screen yet.
     Step PassInfoDialog() {
         return {"Info dialog", InfoDialogUp, [this] {
-                    user_.Expect(!Form1->isVisible(), "main window on screen under the Info dialog");
+                    user_.Expect(!Form1->isVisible(),
+                                 "main window on screen under the Info dialog");
                     Click(Form2->Button1);
                 }};
     }
 
     Step CloseMessage(const char* name, QString caption, QString text, int key = Qt::Key_Return) {
-        return {name, [] { return MessageBoxUp() != nullptr; }, [=, this] {
+        return {name, [] { return MessageBoxUp() != nullptr; },
+                [=, this] {
                     QMessageBox* box = MessageBoxUp();
                     user_.Expect(box->windowTitle() == caption,
                                  QString("%1: caption %2").arg(name, box->windowTitle()));
@@ -200,7 +212,8 @@ private slots:
     void cleanup() {
         app_.reset();
         QDir::setCurrent(home_);
-        for (const QString& f : QDir(dir_.path()).entryList(QDir::Files)) QFile::remove(dir_.filePath(f));
+        for (const QString& f : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(dir_.filePath(f));
     }
 
     void passedQuizOfTwoRecords() {
@@ -208,29 +221,37 @@ private slots:
         WriteDataFile(records);
         StartProgram();
         auto first = std::make_shared<const Record*>(nullptr);
-        user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            {"first question", MainWindowIdle, [&, first] {
-                 *first = RecordOnScreen(records);
-                 QVERIFY(*first);
-                 user_.Expect(Captions() == std::vector<std::string>((*first)->answers,
-                                                                     (*first)->answers + 4),
-                              "captions of the first question");
-                 Click(AnswerButton(std::stoi((*first)->number)));
-             }},
-            {"second question", [first] { return *first && MemoText() != QString::fromStdString((*first)->question); },
-             [&, first] {
-                 const Record* second = RecordOnScreen(records);
-                 QVERIFY(second && second != *first);
-                 user_.Expect(Captions() == std::vector<std::string>(second->answers, second->answers + 4),
-                              "captions of the second question");
-                 Click(AnswerButton(std::stoi(second->number)));
-             }},
-            {"congratulations", [] { return QApplication::activeModalWidget() == Form3; }, [&] {
-                 user_.Expect(Form1->isVisible(), "main window gone under the congratulations");
-                 Click(Form3->Button1);
-             }},
-        }));
+        user_.Play(Steps(
+            user_,
+            {
+                PassInfoDialog(),
+                {"first question", MainWindowIdle,
+                 [&, first] {
+                     *first = RecordOnScreen(records);
+                     QVERIFY(*first);
+                     user_.Expect(Captions() == std::vector<std::string>((*first)->answers,
+                                                                         (*first)->answers + 4),
+                                  "captions of the first question");
+                     Click(AnswerButton(std::stoi((*first)->number)));
+                 }},
+                {"second question",
+                 [first] {
+                     return *first && MemoText() != QString::fromStdString((*first)->question);
+                 },
+                 [&, first] {
+                     const Record* second = RecordOnScreen(records);
+                     QVERIFY(second && second != *first);
+                     user_.Expect(Captions() == std::vector<std::string>(second->answers,
+                                                                         second->answers + 4),
+                                  "captions of the second question");
+                     Click(AnswerButton(std::stoi(second->number)));
+                 }},
+                {"congratulations", [] { return QApplication::activeModalWidget() == Form3; },
+                 [&] {
+                     user_.Expect(Form1->isVisible(), "main window gone under the congratulations");
+                     Click(Form3->Button1);
+                 }},
+            }));
         CheckUser();
         QVERIFY(!QFile::exists("Data_Decoder.txt"));
         QCOMPARE(Quiz.AskedCount, 2);
@@ -240,42 +261,53 @@ private slots:
         WriteDataFile({kKlava});
         StartProgram();
         user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            {"wrong answer", MainWindowIdle, [] { Click(Form1->Button4); }},
-            {"failure message", [] { return MessageBoxUp() != nullptr; }, [&] {
-                 user_.Expect(MemoText() == QString::fromStdString(kKlava.question),
-                              "question gone under the failure message");
-                 QMessageBox* box = MessageBoxUp();
-                 user_.Expect(box->icon() == QMessageBox::Information, "failure message icon");
-                 user_.Expect(box->windowTitle() == "Information" && box->text() == kFailureText,
-                              "failure message text");
-                 QTest::keyClick(box, Qt::Key_Escape);
-             }},
-        }));
+                                    PassInfoDialog(),
+                                    {"wrong answer", MainWindowIdle, [] { Click(Form1->Button4); }},
+                                    {"failure message", [] { return MessageBoxUp() != nullptr; },
+                                     [&] {
+                                         user_.Expect(
+                                             MemoText() == QString::fromStdString(kKlava.question),
+                                             "question gone under the failure message");
+                                         QMessageBox* box = MessageBoxUp();
+                                         user_.Expect(box->icon() == QMessageBox::Information,
+                                                      "failure message icon");
+                                         user_.Expect(box->windowTitle() == "Information" &&
+                                                          box->text() == kFailureText,
+                                                      "failure message text");
+                                         QTest::keyClick(box, Qt::Key_Escape);
+                                     }},
+                                }));
         CheckUser();
     }
 
     void missingDataFileShowsTheErrorThenEveryAnswerFails() {
         StartProgram();
-        user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            {"error box", [] { return MessageBoxUp() != nullptr; }, [&] {
-                 user_.Expect(!Form1->isVisible(), "main window on screen before the error box");
-                 QMessageBox* box = MessageBoxUp();
-                 user_.Expect(box->windowTitle() == QString::fromStdString(Application->Title()),
-                              "error box caption " + box->windowTitle());
-                 user_.Expect(box->text() == "File not found.", "error box text " + box->text());
-                 user_.Expect(box->icon() == QMessageBox::Critical, "error box icon");
-                 QTest::keyClick(box, Qt::Key_Return);
-             }},
-            {"initial main window", MainWindowIdle, [&] {
-                 user_.Expect(MemoText().isEmpty(), "question box not empty");
-                 user_.Expect(Captions() == std::vector<std::string>{"А.", "Б.", "В.", "Г."},
-                              "initial captions");
-                 Click(Form1->Button2);
-             }},
-            CloseMessage("failure message", "Information", kFailureText),
-        }));
+        user_.Play(Steps(
+            user_, {
+                       PassInfoDialog(),
+                       {"error box", [] { return MessageBoxUp() != nullptr; },
+                        [&] {
+                            user_.Expect(!Form1->isVisible(),
+                                         "main window on screen before the error box");
+                            QMessageBox* box = MessageBoxUp();
+                            user_.Expect(
+                                box->windowTitle() == QString::fromStdString(Application->Title()),
+                                "error box caption " + box->windowTitle());
+                            user_.Expect(box->text() == "File not found.",
+                                         "error box text " + box->text());
+                            user_.Expect(box->icon() == QMessageBox::Critical, "error box icon");
+                            QTest::keyClick(box, Qt::Key_Return);
+                        }},
+                       {"initial main window", MainWindowIdle,
+                        [&] {
+                            user_.Expect(MemoText().isEmpty(), "question box not empty");
+                            user_.Expect(
+                                Captions() == std::vector<std::string>{"А.", "Б.", "В.", "Г."},
+                                "initial captions");
+                            Click(Form1->Button2);
+                        }},
+                       CloseMessage("failure message", "Information", kFailureText),
+                   }));
         CheckUser();
     }
 
@@ -284,17 +316,21 @@ private slots:
         bad.number = "x";
         WriteDataFile({bad});
         StartProgram();
-        user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            CloseMessage("conversion error", QString::fromStdString(Application->Title()),
-                         "'x' is not a valid integer value."),
-            {"question shown all the same", MainWindowIdle, [&] {
-                 user_.Expect(MemoText() == QString::fromStdString(bad.question), "question box");
-                 user_.Expect(Captions()[0] == bad.answers[0], "captions");
-                 Click(Form1->Button1);  // the number was never read: no answer is right
-             }},
-            CloseMessage("failure message", "Information", kFailureText),
-        }));
+        user_.Play(
+            Steps(user_,
+                  {
+                      PassInfoDialog(),
+                      CloseMessage("conversion error", QString::fromStdString(Application->Title()),
+                                   "'x' is not a valid integer value."),
+                      {"question shown all the same", MainWindowIdle,
+                       [&] {
+                           user_.Expect(MemoText() == QString::fromStdString(bad.question),
+                                        "question box");
+                           user_.Expect(Captions()[0] == bad.answers[0], "captions");
+                           Click(Form1->Button1);  // the number was never read: no answer is right
+                       }},
+                      CloseMessage("failure message", "Information", kFailureText),
+                  }));
         CheckUser();
         QCOMPARE(Quiz.AskedCount, 0);
     }
@@ -359,26 +395,30 @@ private slots:
         };
         auto seen = std::make_shared<Seen>();
         auto look = [] {
-            return Seen{MemoText(), Captions(), Quiz.CurrentLine, Quiz.CorrectAnswer, Quiz.AskedCount};
+            return Seen{MemoText(), Captions(), Quiz.CurrentLine, Quiz.CorrectAnswer,
+                        Quiz.AskedCount};
         };
-        user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            {"first question", MainWindowIdle, [&, seen] {
-                 *seen = look();
-                 Click(Form1->Button5);
-             }},
-            {"About box", [] { return QApplication::activeModalWidget() == AboutBox; },
-             [] { Click(AboutBox->OKButton); }},
-            {"back to the question", MainWindowIdle, [&, seen] {
-                 const Seen now = look();
-                 user_.Expect(now.memo == seen->memo && now.captions == seen->captions,
-                              "screen changed");
-                 user_.Expect(now.line == seen->line && now.answer == seen->answer &&
-                                  now.asked == seen->asked,
-                              "quiz changed");
-                 Form1->Close();
-             }},
-        }));
+        user_.Play(Steps(
+            user_, {
+                       PassInfoDialog(),
+                       {"first question", MainWindowIdle,
+                        [&, seen] {
+                            *seen = look();
+                            Click(Form1->Button5);
+                        }},
+                       {"About box", [] { return QApplication::activeModalWidget() == AboutBox; },
+                        [] { Click(AboutBox->OKButton); }},
+                       {"back to the question", MainWindowIdle,
+                        [&, seen] {
+                            const Seen now = look();
+                            user_.Expect(now.memo == seen->memo && now.captions == seen->captions,
+                                         "screen changed");
+                            user_.Expect(now.line == seen->line && now.answer == seen->answer &&
+                                             now.asked == seen->asked,
+                                         "quiz changed");
+                            Form1->Close();
+                        }},
+                   }));
         CheckUser();
     }
 
@@ -386,12 +426,13 @@ private slots:
         WriteDataFile({kMama, kNoob});
         StartProgram();
         bool dialogAfterClose = false;
-        user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            {"close", MainWindowIdle, [] { Form1->close(); }},
-            {"nothing more", [] { return QApplication::activeModalWidget() != nullptr; },
-             [&] { dialogAfterClose = true; }},
-        }));
+        user_.Play(Steps(
+            user_, {
+                       PassInfoDialog(),
+                       {"close", MainWindowIdle, [] { Form1->close(); }},
+                       {"nothing more", [] { return QApplication::activeModalWidget() != nullptr; },
+                        [&] { dialogAfterClose = true; }},
+                   }));
         QVERIFY(!dialogAfterClose);
         QVERIFY(Application->Terminated());
         QCOMPARE(Quiz.AskedCount, 1);
@@ -430,10 +471,11 @@ private slots:
                  QString::fromUtf8("DIMOR_k. Тест на знание компьютерного сленга. V1.0"));
         QVERIFY(!Form1->isVisible());
         const std::map<QString, QWidget*> controls{
-            {"Label1", Form1->Label1},   {"Memo1", Form1->Memo1},         {"Label2", Form1->Label2},
-            {"Button1", Form1->Button1}, {"Button2", Form1->Button2},     {"Button3", Form1->Button3},
-            {"Button4", Form1->Button4}, {"Memo2", Form1->Memo2},         {"GroupBox1", Form1->GroupBox1},
-            {"Button5", Form1->Button5}};
+            {"Label1", Form1->Label1},       {"Memo1", Form1->Memo1},
+            {"Label2", Form1->Label2},       {"Button1", Form1->Button1},
+            {"Button2", Form1->Button2},     {"Button3", Form1->Button3},
+            {"Button4", Form1->Button4},     {"Memo2", Form1->Memo2},
+            {"GroupBox1", Form1->GroupBox1}, {"Button5", Form1->Button5}};
         QWidget* w = controls.at(name);
         // A label sizes itself to its text in the font at hand; only its place is fixed.
         if (qobject_cast<QLabel*>(w))
@@ -445,7 +487,8 @@ private slots:
         if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), text);
         if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), text);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) QCOMPARE(memo->toPlainText(), text);
-        if (name == "GroupBox1") QCOMPARE(QString::fromStdString(Form1->GroupBox1->Caption()), text);
+        if (name == "GroupBox1")
+            QCOMPARE(QString::fromStdString(Form1->GroupBox1->Caption()), text);
         QCOMPARE(w->isVisibleTo(Form1), name != "Memo2");
     }
 
@@ -460,7 +503,8 @@ private slots:
         for (int b = 0x01; b < 0x20; ++b)
             if (b != '\r' && b != '\n') control += char(b);
         control += '\x7F';
-        for (int i = 0; longest.size() < 4096; ++i) longest += i % 7 == 6 ? ' ' : char(0xC0 + i % 64);
+        for (int i = 0; longest.size() < 4096; ++i)
+            longest += i % 7 == 6 ? ' ' : char(0xC0 + i % 64);
         QTest::newRow("0x80 to 0xFF, the undefined 0x98 among them") << upper;
         QTest::newRow("control characters") << control;
         QTest::newRow("4096 bytes") << longest;
@@ -498,37 +542,45 @@ private slots:
         WriteDataFile({kMama});
         StartProgram();
         QStringList order;
-        user_.Play(Steps(user_, {
-            PassInfoDialog(),
-            {"tab round", MainWindowIdle, [&] {
-                 QApplication::setActiveWindow(Form1);
-                 const std::map<QWidget*, QString> names{
-                     {Form1->Memo1, "Memo1"},     {Form1->Button1, "Button1"}, {Form1->Button2, "Button2"},
-                     {Form1->Button3, "Button3"}, {Form1->Button4, "Button4"}, {Form1->Button5, "Button5"}};
-                 for (int i = 0; i < 7; ++i) {
-                     QWidget* focus = QApplication::focusWidget();
-                     order << (names.count(focus) ? names.at(focus) : QString("other"));
-                     QTest::keyClick(focus ? focus : Form1, Qt::Key_Tab);
-                 }
-                 Form1->Close();
-             }},
-        }));
+        user_.Play(Steps(
+            user_, {
+                       PassInfoDialog(),
+                       {"tab round", MainWindowIdle,
+                        [&] {
+                            QApplication::setActiveWindow(Form1);
+                            const std::map<QWidget*, QString> names{
+                                {Form1->Memo1, "Memo1"},     {Form1->Button1, "Button1"},
+                                {Form1->Button2, "Button2"}, {Form1->Button3, "Button3"},
+                                {Form1->Button4, "Button4"}, {Form1->Button5, "Button5"}};
+                            for (int i = 0; i < 7; ++i) {
+                                QWidget* focus = QApplication::focusWidget();
+                                order << (names.count(focus) ? names.at(focus) : QString("other"));
+                                QTest::keyClick(focus ? focus : Form1, Qt::Key_Tab);
+                            }
+                            Form1->Close();
+                        }},
+                   }));
         CheckUser();
-        QCOMPARE(order, QStringList({"Memo1", "Button1", "Button2", "Button3", "Button4", "Button5", "Memo1"}));
+        QCOMPARE(order, QStringList({"Memo1", "Button1", "Button2", "Button3", "Button4", "Button5",
+                                     "Memo1"}));
     }
 
     void lastResortReportNamesClassModuleAndAddress() {
-        const auto report = [](const std::exception& e) { return QString::fromStdString(LastResortText(e)); };
+        const auto report = [](const std::exception& e) {
+            return QString::fromStdString(LastResortText(e));
+        };
         try {
             throw EInOutError(2);
         } catch (const Exception& e) {
             QRegularExpression pattern(
-                "^Exception EInOutError in module main_window_tests at [0-9A-F]{8}\\.\nFile not found\\.\n$");
+                "^Exception EInOutError in module main_window_tests at [0-9A-F]{8}\\.\nFile not "
+                "found\\.\n$");
             QVERIFY2(pattern.match(report(e)).hasMatch(), qPrintable(report(e)));
         }
         QVERIFY(report(EInvalidOperation("Done.")).endsWith(".\nDone.\n"));
         QVERIFY(report(EInvalidOperation("")).endsWith(".\n\n"));
-        QVERIFY(report(std::runtime_error("boom")).startsWith("Exception std::runtime_error in module "));
+        QVERIFY(report(std::runtime_error("boom"))
+                    .startsWith("Exception std::runtime_error in module "));
     }
 };
 
