@@ -25,6 +25,10 @@ cleanup() {
 trap cleanup EXIT
 
 shots=${E2E_SHOTS:-}
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  shots=$(readlink -f "$shots")
+fi
 step=0
 shot() {
   [ -n "$shots" ] || return 0
