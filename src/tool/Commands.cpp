@@ -177,12 +177,13 @@ player quit first.
 // Options of one command: flags, options that take a value, and positional arguments.
 class Arguments {
 public:
-    Arguments(std::string command, int argc, char** argv) : command_(std::move(command)) {
+    Arguments(std::string command, const char* help, int argc, char** argv)
+        : command_(std::move(command)), help_(help) {
         for (int i = 2; i < argc; ++i) words_.emplace_back(argv[i]);
     }
 
-    // Walks the words; `onFlag` gets every option (with its value for those in `valued`) and
-    // returns false for one it does not know.
+    // Walks the words; `onOption` gets every option but -h/--help (with its value for those in
+    // `valued`) and returns false for one it does not know.
     template <typename OnOption>
     std::vector<std::string> Parse(const std::vector<std::string_view>& valued, OnOption onOption) {
         std::vector<std::string> positional;
@@ -214,9 +215,18 @@ public:
                 value = words_[++i];
             }
             if (!takesValue && value) Usage("option '" + name + "' takes no value");
-            if (!onOption(name, value.value_or(""))) Usage("unknown option '" + word + "'");
+            if (name == "-h" || name == "--help")
+                helpAsked_ = true;
+            else if (!onOption(name, value.value_or("")))
+                Usage("unknown option '" + word + "'");
         }
         return positional;
+    }
+
+    // After Parse: prints the command's help when -h or --help was given.
+    bool ShowHelpIfAsked() const {
+        if (helpAsked_) std::cout << help_;
+        return helpAsked_;
     }
 
     [[noreturn]] void Usage(const std::string& message) const {
@@ -226,6 +236,8 @@ public:
 
 private:
     std::string command_;
+    const char* help_;
+    bool helpAsked_ = false;
     std::vector<std::string> words_;
 };
 
@@ -240,25 +252,20 @@ LineNumbering PlainNumbering() {
 }
 
 int Pack(int argc, char** argv) {
-    Arguments args("pack", argc, argv);
+    Arguments args("pack", kPackHelp, argc, argv);
     std::string out = kQuestionFileName;
-    bool force = false, help = false;
+    bool force = false;
     const auto files =
         args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
             if (name == "-o" || name == "--output")
                 out = value;
             else if (name == "--force")
                 force = true;
-            else if (name == "-h" || name == "--help")
-                help = true;
             else
                 return false;
             return true;
         });
-    if (help) {
-        std::cout << kPackHelp;
-        return 0;
-    }
+    if (args.ShowHelpIfAsked()) return 0;
     const auto source = AtMostOne(args, files);
     if (!source) args.Usage("no SOURCE given");
 
@@ -287,25 +294,20 @@ int Pack(int argc, char** argv) {
 }
 
 int Unpack(int argc, char** argv) {
-    Arguments args("unpack", argc, argv);
+    Arguments args("unpack", kUnpackHelp, argc, argv);
     std::string out = "-";
-    bool csv = false, help = false;
+    bool csv = false;
     const auto files =
         args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
             if (name == "-o" || name == "--output")
                 out = value;
             else if (name == "--csv")
                 csv = true;
-            else if (name == "-h" || name == "--help")
-                help = true;
             else
                 return false;
             return true;
         });
-    if (help) {
-        std::cout << kUnpackHelp;
-        return 0;
-    }
+    if (args.ShowHelpIfAsked()) return 0;
     const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
     const std::string plain = DecodeBytes(ReadWholeFile(file));
     const std::vector<std::string_view> lines = SplitLines(plain);
@@ -331,21 +333,16 @@ int Unpack(int argc, char** argv) {
 }
 
 int Check(int argc, char** argv) {
-    Arguments args("check", argc, argv);
-    bool strict = false, help = false;
+    Arguments args("check", kCheckHelp, argc, argv);
+    bool strict = false;
     const auto files = args.Parse({}, [&](const std::string& name, const std::string&) {
         if (name == "--strict")
             strict = true;
-        else if (name == "-h" || name == "--help")
-            help = true;
         else
             return false;
         return true;
     });
-    if (help) {
-        std::cout << kCheckHelp;
-        return 0;
-    }
+    if (args.ShowHelpIfAsked()) return 0;
     const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
     const CheckReport report = CheckStoredFile(ReadWholeFile(file), PlainNumbering());
     PrintFindings(std::cout, file, report);
@@ -356,9 +353,8 @@ int Check(int argc, char** argv) {
 }
 
 int Play(int argc, char** argv) {
-    Arguments args("play", argc, argv);
+    Arguments args("play", kPlayHelp, argc, argv);
     PlayOptions options;
-    bool help = false;
     const auto files =
         args.Parse({"--seed"}, [&](const std::string& name, const std::string& value) {
             if (name == "--seed") {
@@ -371,17 +367,12 @@ int Play(int argc, char** argv) {
                 options.seed = seed;
             } else if (name == "--script") {
                 options.script = true;
-            } else if (name == "-h" || name == "--help") {
-                help = true;
             } else {
                 return false;
             }
             return true;
         });
-    if (help) {
-        std::cout << kPlayHelp;
-        return 0;
-    }
+    if (args.ShowHelpIfAsked()) return 0;
     options.file = AtMostOne(args, files);
     return PlayQuiz(options);
 }
