@@ -58,8 +58,6 @@ class TBitmap {
 public:
     TBitmap() = default;
     static TBitmap FromFile(const std::string& path);
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
     const QImage& Image() const { return image_; }
 
 private:

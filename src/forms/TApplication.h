@@ -25,7 +25,6 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     const std::string& Title() const { return title_; }
-    void SetTitle(std::string title) { title_ = std::move(title); }
 
     // Creates a form of class F, hidden, owned by the application, and stores it in `ref`. The
     // first form created becomes MainForm. An error in F's constructor leaves `ref` unchanged.
