@@ -36,13 +36,8 @@ void QuizState::StartQuiz() {
         drawableIndex_[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(drawable_.size());
         drawable_.push_back(r);
     }
-    // The table is empty at program start; should it not be, its texts stay asked.
-    for (const std::string& asked : AskedQuestions) {
-        if (asked.empty()) continue;
-        if (const auto it = recordsByText_.find(asked); it != recordsByText_.end()) {
-            for (const std::int32_t r : it->second) TakeOutOfDraw(r);
-        }
-    }
+    // Like the slot table, the draw relies on StartQuiz running once, on the table as it is at
+    // program start: empty.
 
     view_->ClearQuestion();
     // The first question is drawn among all records, with no repeat check.
