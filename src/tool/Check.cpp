@@ -51,8 +51,9 @@ public:
 
     CheckReport Run() {
         const std::string plain = DecodeBytes(stored_);
+        // Past the capacity the load fails: no line of the file is ever shown, nothing else counts.
+        if (CheckCapacity(plain)) return std::move(report_);
         CheckEnd(plain);
-        CheckCapacity(plain);
         lines_ = SplitLines(plain);
         const auto count = static_cast<std::int32_t>(lines_.size());
         report_.records = RecordCount(count);
@@ -63,7 +64,8 @@ public:
             Error(0, std::string("no record: the program shows ") +
                          (count == 0 ? "an empty question"
                                      : "line 1 as the question and the lines after it as answers") +
-                         " and stops with \"" + ConversionMessage("") + "\"");
+                         ", then the error \"" + ConversionMessage("") +
+                         "\", and every answer fails");
         }
         for (std::int32_t r = 0; r < report_.records; ++r) CheckRecord(r);
         CheckAnswerSpread();
@@ -125,13 +127,25 @@ private:
                 what + "; the " + Plural(unread, "byte", "bytes") + " after it are never read");
     }
 
-    void CheckCapacity(const std::string& plain) {
-        if (plain.size() <= QuestionLines::kCapacity) return;
+    bool CheckCapacity(const std::string& plain) {
+        if (plain.size() <= QuestionLines::kCapacity) return false;
         Error(LineIndexAt(plain, QuestionLines::kCapacity),
               "the plain text is " + std::to_string(plain.size()) + " bytes, more than the " +
                   std::to_string(QuestionLines::kCapacity) +
-                  " the line store takes (passed on this line); the program stops loading with "
-                  "\"Text exceeds memo capacity\"");
+                  " the line store takes (passed on this line): the load fails with \"Text "
+                  "exceeds memo capacity\"");
+        return true;
+    }
+
+    // What the program does once the answer number of a record fails to convert.
+    std::string AfterConversionError(std::string_view number) const {
+        const std::string shown =
+            "the program shows the error \"" + ConversionMessage(number) + "\"";
+        if (report_.records == 1) return shown + ", and then every answer fails";
+        return shown +
+               " when the record is drawn. Drawn first, every answer then fails; drawn later, "
+               "the question stays on screen, the answer right before is right again and this "
+               "record keeps being drawn, so the quiz can never be passed";
     }
 
     void CheckLongLines() {
@@ -162,9 +176,12 @@ private:
 
         const std::string_view question = LineAt(first);
         if (question.empty()) {
-            Error(at(first),
-                  "empty question text: the record can come only as the first question and is "
-                  "never drawn after that");
+            // With one record the first draw is the only one, and it has no repeat check.
+            if (report_.records > 1) {
+                Error(at(first),
+                      "empty question text: the record can come only as the first question and "
+                      "is never drawn after that");
+            }
         } else if (const auto seen = questions_.find(question); seen != questions_.end()) {
             Error(at(first), "question text repeats the one on line " +
                                  std::to_string(Number(seen->second)) +
@@ -198,15 +215,15 @@ private:
         const std::string_view number = LineAt(numberLine);
         if (at(numberLine) >= lines_.size()) {
             Error(lines_.size() - 1,
-                  "the record has no sixth line, the number of the right answer; the program "
-                  "reads it as empty and stops with \"" +
-                      ConversionMessage(number) + "\"");
+                  "the record has no sixth line, the number of the right answer; it reads as "
+                  "empty, and " +
+                      AfterConversionError(number));
             return;
         }
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
-            Error(at(numberLine), "answer number does not convert; the program stops with \"" +
-                                      ConversionMessage(number) + "\"");
+            Error(at(numberLine),
+                  "answer number does not convert: " + AfterConversionError(number));
         } else if (*value < 1 || *value > kAnswers) {
             Error(at(numberLine), "answer number " + std::to_string(*value) + " (" +
                                       Quoted(number) +

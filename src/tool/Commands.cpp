@@ -60,20 +60,32 @@ SOURCE is UTF-8 text (a byte order mark at its start is dropped) in one of two f
     separators; line breaks CR LF, LF or CR, mixed freely;
   - a name ending in .csv (comma) or .tsv (tab), any letter case: one record per row with the
     columns question, answer 1, answer 2, answer 3, answer 4, number of the right answer.
-    Fields may be quoted as in RFC 4180 ("" is a quote inside quotes). A first row whose sixth
-    field is non-empty and holds no digit is taken as a header and skipped. Empty lines are
+    Fields may be quoted as in RFC 4180 ("" is a quote inside quotes). Empty lines are
     skipped. Every row has six fields; only the last may have fewer, which gives a short last
     record as in the plain form. A field may not hold a line break.
+    The first row is a header, skipped with the note "row 1 taken as a header", only when all
+    of these hold: it has six fields; none of the first five is empty; the sixth is not empty,
+    holds no digit 0-9 and is no answer number the program accepts (so "$A" is a number); and
+    the first field does not end in a question mark. Any other first row is a record.
 The text is converted to Windows-1251 and written with CR LF after every line, scrambled.
+A NUL character (U+0000) cannot be stored: its stored form is the byte that ends the file.
 
 Before writing, pack runs every check of 'slangquiz-file check' on the result and reports the
 findings on standard error as SOURCE:LINE: error|warning: MESSAGE, with lines of SOURCE. When
-there is an error, nothing is written (unless --force). A character that Windows-1251 lacks, and
-a malformed CSV row, are reported as SOURCE:LINE[:COLUMN]: error: MESSAGE and always stop pack.
+there is an error, nothing is written (unless --force). A NUL character, a character that
+Windows-1251 lacks, and a malformed CSV row are reported as SOURCE:LINE[:COLUMN]: error: MESSAGE
+and always stop pack, --force or not.
 
+OUT is written whole or not at all: the bytes go to a new file beside it (named
+OUT.slangquiz-file-tmp-XXXXXX), which is synced to disk, given the mode of the old OUT (or
+0666 minus the umask for a new one) and then renamed over OUT. Until that rename the old OUT is
+untouched; on a failure the new file is removed and the old OUT stays as it was. A symlink at OUT
+is followed and the file it names is replaced; the link stays a link. An OUT that is a
+directory, a FIFO or a device, that may not be written, or that is the input file itself (the
+same file under any name) is refused and nothing is written. A program that has Data.txt open
+keeps reading the file it opened, so Data.txt can be replaced while the quiz runs.
 Options:
-  -o, --output OUT   write to OUT (default Data.txt; - for standard output); an existing file is
-                     replaced
+  -o, --output OUT   write to OUT (default Data.txt; - for standard output)
       --force        write even when a check finds errors (the exit status is still 1)
   -h, --help         show this help and exit
 
@@ -87,15 +99,18 @@ constexpr const char* kUnpackHelp = R"(Usage: slangquiz-file unpack [--csv] [-o 
 Turns a scrambled question file (default Data.txt) back into its plain lines, decoded exactly as
 the program decodes it: the file ends before its first stored byte 26, the text ends at its first
 NUL byte, and CR LF, a lone CR and a lone LF each end a line. Lines longer than the 4096 bytes the
-program shows are written whole. The Windows-1251 text is written as UTF-8 (the one byte that
-code page leaves undefined, 0x98, becomes U+FFFD).
+program shows are written whole. The Windows-1251 text is written as UTF-8.
 
 Without --csv the output is the plain format, with LF after every line; with --csv it is a header
 row and one row per record (RFC 4180 quoting, CR LF after every row; fields with a comma, quote,
 line break or blanks at either end are quoted). Lines after the last whole record, or a last
 record without its sixth line, give a last row with fewer fields.
 
-'slangquiz-file pack' of the output gives back the same lines.
+'slangquiz-file pack' of the output gives back the same lines, with one exception: the byte
+0x98, which Windows-1251 leaves undefined, is written as U+FFFD, and pack refuses that character.
+
+OUT is replaced whole or not at all, as 'slangquiz-file pack --help' describes: a symlink is
+followed, a directory, FIFO or device is refused, and so is FILE itself.
 
 Options:
   -o, --output OUT   write to OUT instead of standard output (- is standard output)
@@ -269,9 +284,10 @@ int Pack(int argc, char** argv) {
     const auto source = AtMostOne(args, files);
     if (!source) args.Usage("no SOURCE given");
 
+    InputFile input;
     const PlainSource plain = [&] {
         try {
-            return ReadSource(*source, ReadWholeFile(*source));
+            return ReadSource(*source, ReadWholeFile(*source, &input));
         } catch (const SourceError& e) {
             std::cerr << *source << ':' << e.Line();
             if (e.Column() != 0) std::cerr << ':' << e.Column();
@@ -279,6 +295,9 @@ int Pack(int argc, char** argv) {
             throw;
         }
     }();
+    if (plain.headerLine != 0) {
+        std::cerr << *source << ':' << plain.headerLine << ": note: row 1 taken as a header\n";
+    }
     const std::string stored = EncodeBytes(plain.text);
     const CheckReport report =
         CheckStoredFile(stored, [&](std::size_t line) { return plain.SourceLine(line); });
@@ -289,7 +308,7 @@ int Pack(int argc, char** argv) {
                   << " in '" << *source << "'; nothing written (--force writes anyway)\n";
         return 1;
     }
-    WriteWholeFile(out, stored);
+    WriteWholeFile(out, stored, &input);
     return errors == 0 ? 0 : 1;
 }
 
@@ -309,7 +328,8 @@ int Unpack(int argc, char** argv) {
         });
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
-    const std::string plain = DecodeBytes(ReadWholeFile(file));
+    InputFile input;
+    const std::string plain = DecodeBytes(ReadWholeFile(file, &input));
     const std::vector<std::string_view> lines = SplitLines(plain);
 
     std::string text;
@@ -328,7 +348,7 @@ int Unpack(int argc, char** argv) {
             text += "\r\n";
         }
     }
-    WriteWholeFile(out, text);
+    WriteWholeFile(out, text, &input);
     return 0;
 }
 

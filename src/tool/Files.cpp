@@ -34,12 +34,6 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const noexcept { return fd_; }
-    // Closes now, so that a late write error (full disk, NFS) is seen; errno on failure.
-    int Close() noexcept {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
 
 private:
     int fd_;
@@ -59,7 +53,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, InputFile* identity) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) Fail("read", path, errno);
     struct stat info {};
@@ -69,6 +63,7 @@ std::string ReadWholeFile(const std::string& path) {
     ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
 
     if (static_cast<std::uint64_t>(info.st_size) > kMaxReadSize) TooLarge(path);
+    if (identity) *identity = InputFile{path, info.st_dev, info.st_ino};
 
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -87,14 +82,10 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
+void WriteWholeFile(const std::string& path, std::string_view bytes, const InputFile* input) {
     if (path == "-") {
         if (const int error = WriteAll(STDOUT_FILENO, bytes)) Fail("write", "-", error);
         return;
     }
-    Descriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-    if (file.Get() < 0) Fail("write", path, errno);
-    if (const int error = WriteAll(file.Get(), bytes)) Fail("write", path, error);
-    if (const int error = file.Close()) Fail("write", path, error);
+    ReplaceFile(path, bytes, input);
 }

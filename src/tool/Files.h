@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "tool/OutputFile.h"
+
 // The bytes of the regular file at `path`. Raises ToolError "cannot read 'PATH': REASON"; a FIFO,
 // device or directory is refused rather than read (a FIFO would block, a device never end), and so
-// is a file of more than 256 MiB.
-std::string ReadWholeFile(const std::string& path);
+// is a file of more than 256 MiB. `identity`, when given, receives the file's name and inode.
+std::string ReadWholeFile(const std::string& path, InputFile* identity = nullptr);
 
-// Replaces the file at `path` with `bytes`, or writes them to standard output when `path` is "-".
-// Raises ToolError "cannot write 'PATH': REASON"; a failed write can leave a partial file.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// Replaces the file at `path` with `bytes` as ReplaceFile does, or writes them to standard output
+// when `path` is "-". `input` is the file the bytes were made from, which is never replaced.
+void WriteWholeFile(const std::string& path, std::string_view bytes,
+                    const InputFile* input = nullptr);

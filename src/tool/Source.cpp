@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "quiz/QuestionFile.h"
 #include "runtime/Cp1251.h"
+#include "runtime/StrToInt.h"
 #include "tool/Csv.h"
 #include "tool/TextPosition.h"
 #include "tool/ToolError.h"
@@ -12,6 +14,18 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kFieldsPerRow = 6;
+// The plain byte whose stored form ends the file: the program would never read past it.
+constexpr char kPlainEndByte = static_cast<char>((kStoredEndByte + kScrambleOffset) % 256);
+// Windows-1251 gives byte 0 to U+0000 alone, so the byte can be looked for in the UTF-8 source.
+static_assert(kPlainEndByte == '\0');
+
+void RefuseFileEnd(std::string_view utf8) {
+    const std::size_t at = utf8.find(kPlainEndByte);
+    if (at == std::string_view::npos) return;
+    throw SourceError(LineIndexAt(utf8, at) + 1, Utf8ColumnAt(utf8, at),
+                      "NUL character (U+0000): the question file would end here, and everything "
+                      "after it would never be read");
+}
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
     if (name.size() < suffix.size()) return false;
@@ -20,8 +34,7 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
         [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
 }
 
-// Every break, whatever its kind, becomes CR LF, and the last line gets one too. Bytes after a NUL
-// are kept: the check then reports them as never read.
+// Every break, whatever its kind, becomes CR LF, and the last line gets one too.
 std::string WithCrLfBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 2);
@@ -37,18 +50,29 @@ std::string WithCrLfBreaks(std::string_view text) {
     return out;
 }
 
-// A first row that names its columns: six fields, the last of them words without a digit
-// ("right answer"), which no answer number that the program accepts can be.
+// A first row that names its columns. A record never looks like this: its sixth field is an answer
+// number, or a broken one that still holds a digit ("3.", "3 ") or is empty, and its question
+// usually ends in a question mark. Kept in step with the rule in the help of pack.
 bool IsHeaderRow(const CsvRow& row) {
     if (row.size() != kFieldsPerRow) return false;
+    for (std::size_t i = 0; i + 1 < kFieldsPerRow; ++i) {
+        if (row[i].text.empty()) return false;
+    }
     const std::string& last = row.back().text;
-    return !last.empty() &&
-           std::none_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (last.empty() || TryStrToInt(last)) return false;
+    if (std::any_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const std::string& question = row.front().text;
+    const auto end = question.find_last_not_of(' ');
+    return end == std::string::npos || question[end] != '?';
 }
 
 PlainSource FromRows(std::vector<CsvRow> rows) {
     PlainSource plain;
-    std::size_t first = (!rows.empty() && IsHeaderRow(rows.front())) ? 1 : 0;
+    const bool header = !rows.empty() && IsHeaderRow(rows.front());
+    if (header) plain.headerLine = rows.front().front().line;
+    const std::size_t first = header ? 1 : 0;
     for (std::size_t r = first; r < rows.size(); ++r) {
         const CsvRow& row = rows[r];
         const bool last = r + 1 == rows.size();
@@ -85,6 +109,7 @@ PlainSource ReadSource(const std::string& name, std::string_view utf8) {
     if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         utf8.remove_prefix(kByteOrderMark.size());
     }
+    RefuseFileEnd(utf8);
     std::string text;
     try {
         text = Utf8ToCp1251(utf8);
