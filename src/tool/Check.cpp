@@ -137,15 +137,29 @@ private:
         return true;
     }
 
-    // What the program does once the answer number of a record fails to convert.
-    std::string AfterConversionError(std::string_view number) const {
+    // What the program does once the answer number of record `r` fails to convert. Such a
+    // record is never marked as asked, so it stays in the draw until a record with the same
+    // question text is asked.
+    std::string AfterConversionError(std::int32_t r, std::string_view number) {
         const std::string shown =
             "the program shows the error \"" + ConversionMessage(number) + "\"";
         if (report_.records == 1) return shown + ", and then every answer fails";
-        return shown +
-               " when the record is drawn. Drawn first, every answer then fails; drawn later, "
-               "the question stays on screen, the answer right before is right again and this "
-               "record keeps being drawn, so the quiz can never be passed";
+        const std::string later =
+            " when the record is drawn. Drawn first, every answer then fails; drawn later, the "
+            "question stays on screen, the answer right before is right again and this record ";
+        if (SharesQuestionText(r)) {
+            return shown + later +
+                   "is drawn again until another record with its question text has been asked";
+        }
+        return shown + later + "keeps being drawn, so the quiz can never be passed";
+    }
+
+    bool SharesQuestionText(std::int32_t r) {
+        if (questionTexts_.empty()) {
+            for (std::int32_t i = 0; i < report_.records; ++i)
+                ++questionTexts_[LineAt(i * kLinesPerRecord)];
+        }
+        return questionTexts_[LineAt(r * kLinesPerRecord)] > 1;
     }
 
     void CheckLongLines() {
@@ -217,13 +231,13 @@ private:
             Error(lines_.size() - 1,
                   "the record has no sixth line, the number of the right answer; it reads as "
                   "empty, and " +
-                      AfterConversionError(number));
+                      AfterConversionError(r, number));
             return;
         }
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
             Error(at(numberLine),
-                  "answer number does not convert: " + AfterConversionError(number));
+                  "answer number does not convert: " + AfterConversionError(r, number));
         } else if (*value < 1 || *value > kAnswers) {
             Error(at(numberLine), "answer number " + std::to_string(*value) + " (" +
                                       Quoted(number) +
@@ -258,7 +272,8 @@ private:
     std::string_view stored_;
     const LineNumbering& numbering_;
     std::vector<std::string_view> lines_;
-    std::map<std::string_view, std::size_t> questions_;  // text -> plain line of its first use
+    std::map<std::string_view, std::size_t> questions_;       // text -> plain line of its first use
+    std::map<std::string_view, std::int32_t> questionTexts_;  // text -> records; filled on need
     std::array<AnswerSlot, kAnswers> rightAnswers_{};
     CheckReport report_;
 };

@@ -130,12 +130,15 @@ LINE counts from 1 in the plain text, as editors count (the file 'slangquiz-file
 A summary line follows: FILE: N records, E errors, W warnings.
 
 Errors (the program stops, or a question can never be answered right or never be asked):
-  - an answer number that does not convert (the program's own message is quoted);
+  - an answer number that does not convert (the program's own message is quoted): drawn first,
+    every answer then fails; drawn later, the question stays, the answer right before is right
+    again and the record keeps being drawn, so the quiz can never be passed;
   - an answer number that converts but is not 1 to 4 (no answer is right);
   - a last record without its sixth line, or no record at all;
-  - an empty question text (it can come only as the first question);
+  - in a file of more than one record, an empty question text (it can come only first);
   - a question text equal to an earlier record's (only one of the two can be asked);
-  - a text larger than the program's line store (64 MiB).
+  - a text larger than the program's line store (64 MiB): the load fails, and this is then the
+    only finding.
 Warnings (the program shows or reads something other than what was written):
   - 1 to 4 lines after the last record, which are never read;
   - a line longer than 4096 bytes (only the first 4096 are shown and compared);

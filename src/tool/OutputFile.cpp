@@ -95,7 +95,7 @@ public:
         if (fd_ < 0) {
             const int error = errno;
             Restore();
-            Fail(outPath, "cannot create a file in '" + directory + "': " + std::strerror(error));
+            Fail(outPath, std::strerror(error));
         }
         g_temporaryLive = 1;
         path_ = g_temporary;

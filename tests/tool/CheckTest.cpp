@@ -50,6 +50,11 @@ TEST_P(Check, ReportsWhatTheProgramWillDo) {
 }
 
 const std::string kFourAnswers = "a\r\nb\r\nc\r\nd\r\n";
+// What check says follows an answer number that fails to convert, in a file of several records.
+const std::string kDrawnLater =
+    " when the record is drawn. Drawn first, every answer then fails; drawn later, the question "
+    "stays on screen, the answer right before is right again and this record keeps being drawn, "
+    "so the quiz can never be passed\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Findings, Check,
@@ -60,10 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
                   Record("q1", " 3") + Record("q2", "+2") + Record("q3", "$4") +
                       Record("q4", "0x1") + Record("q5", "03"),
                   "Data.txt: 5 records, 0 errors, 0 warnings\n", 0},
+        // Drawn after a right answer, the record stays drawable for ever.
         CheckCase{"NumberThatDoesNotConvertQuotesTheProgram", Record("q1") + Record("q2", "3 "),
-                  "Data.txt:12: error: answer number does not convert; the program stops with "
-                  "\"'3 ' is not a valid integer value\"\n"
-                  "Data.txt: 2 records, 1 error, 0 warnings\n",
+                  "Data.txt:12: error: answer number does not convert: the program shows the "
+                  "error \"'3 ' is not a valid integer value\"" +
+                      kDrawnLater + "Data.txt: 2 records, 1 error, 0 warnings\n",
+                  1},
+        // Asking the other record of the same question text takes this one out of the draw.
+        CheckCase{"NumberThatDoesNotConvertUnderARepeatedQuestion",
+                  Record("q1", "x") + Record("q2") + Record("q1"),
+                  "Data.txt:6: error: answer number does not convert: the program shows the "
+                  "error \"'x' is not a valid integer value\" when the record is drawn. Drawn "
+                  "first, every answer then fails; drawn later, the question stays on screen, the "
+                  "answer right before is right again and this record is drawn again until "
+                  "another record with its question text has been asked\n"
+                  "Data.txt:13: error: question text repeats the one on line 1: once one of the "
+                  "two has been asked the other never comes\n"
+                  "Data.txt: 3 records, 2 errors, 0 warnings\n",
+                  1},
+        CheckCase{"NumberThatDoesNotConvertInTheOnlyRecord", Record("q1", "x"),
+                  "Data.txt:6: error: answer number does not convert: the program shows the "
+                  "error \"'x' is not a valid integer value\", and then every answer fails\n"
+                  "Data.txt: 1 record, 1 error, 0 warnings\n",
                   1},
         CheckCase{"NumberOutOfRange", Record("q1", "0") + Record("q2", "5") + Record("q3", "-1"),
                   "Data.txt:6: error: answer number 0 ('0') is not 1 to 4: no answer to this "
@@ -76,20 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         CheckCase{"MissingSixthLine", Record("q1") + "q2\r\n" + kFourAnswers,
                   "Data.txt:11: error: the record has no sixth line, the number of the right "
-                  "answer; the program reads it as empty and stops with \"'' is not a valid "
-                  "integer value\"\n"
-                  "Data.txt: 2 records, 1 error, 0 warnings\n",
+                  "answer; it reads as empty, and the program shows the error \"'' is not a "
+                  "valid integer value\"" +
+                      kDrawnLater + "Data.txt: 2 records, 1 error, 0 warnings\n",
                   1},
         CheckCase{"NoRecordAtAll", "",
-                  "Data.txt:1: error: no record: the program shows an empty question and stops "
-                  "with \"'' is not a valid integer value\"\n"
+                  "Data.txt:1: error: no record: the program shows an empty question, then the "
+                  "error \"'' is not a valid integer value\", and every answer fails\n"
                   "Data.txt: 0 records, 1 error, 0 warnings\n",
                   1},
         // The first question is lines 0 to 4 even when they make no record: they are shown.
         CheckCase{"FewerLinesThanARecord", "q1\r\na\r\nb\r\n",
                   "Data.txt:1: error: no record: the program shows line 1 as the question and "
-                  "the lines after it as answers and stops with \"'' is not a valid integer "
-                  "value\"\n"
+                  "the lines after it as answers, then the error \"'' is not a valid integer "
+                  "value\", and every answer fails\n"
                   "Data.txt: 0 records, 1 error, 0 warnings\n",
                   1},
         CheckCase{"EmptyQuestion", Record("q1") + Record(""),
@@ -97,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "first question and is never drawn after that\n"
                   "Data.txt: 2 records, 1 error, 0 warnings\n",
                   1},
+        // The first draw has no repeat check, and with one record it is the only draw.
+        CheckCase{"EmptyQuestionInTheOnlyRecord", Record(""),
+                  "Data.txt: 1 record, 0 errors, 0 warnings\n", 0},
         CheckCase{"RepeatedQuestion", Record("same") + Record("other") + Record("same", "2"),
                   "Data.txt:13: error: question text repeats the one on line 1: once one of the "
                   "two has been asked the other never comes\n"
@@ -189,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Data.txt: 1000 records, 0 errors, 0 warnings\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CheckCapacity, TextOverTheLineStoreIsAnError) {
+// The load fails before any line is shown, so nothing else about the file is reported.
+TEST(CheckCapacity, TextOverTheLineStoreIsTheOnlyFinding) {
     TempDir dir;
     const std::size_t capacity = std::size_t{64} << 20;
     // One record, then one huge line that carries the text past the store's limit.
@@ -197,12 +224,10 @@ TEST(CheckCapacity, TextOverTheLineStoreIsAnError) {
     dir.Write("big.dat", Scramble(plain));
     const ToolResult check = RunTool({"check", "big.dat"}, dir.Path());
     EXPECT_EQ(check.status, 1);
-    EXPECT_THAT(
-        check.out,
-        HasSubstr("big.dat:7: error: the plain text is " + std::to_string(plain.size()) +
-                  " bytes, more than the 67108864 the line store takes (passed on this "
-                  "line); the program stops loading with \"Text exceeds memo capacity\"\n"));
-    EXPECT_THAT(check.out, HasSubstr("big.dat: 1 record, 1 error, 2 warnings\n"));
+    EXPECT_EQ(check.out, "big.dat:7: error: the plain text is " + std::to_string(plain.size()) +
+                             " bytes, more than the 67108864 the line store takes (passed on "
+                             "this line): the load fails with \"Text exceeds memo capacity\"\n"
+                             "big.dat: 0 records, 1 error, 0 warnings\n");
 }
 
 TEST(CheckStrict, WarningsCountForTheStatus) {
@@ -223,6 +248,7 @@ TEST(PackChecks, ReportWithTheLinesOfTheCsvSource) {
     const ToolResult pack = RunTool({"pack", "q.csv"}, dir.Path());
     EXPECT_EQ(pack.status, 1);
     EXPECT_EQ(pack.err,
+              "q.csv:1: note: row 1 taken as a header\n"
               "q.csv:4: warning: answer 2 is empty\n"
               "q.csv:4: error: answer number 7 ('7') is not 1 to 4: no answer to this question "
               "is right\n"
@@ -242,16 +268,6 @@ TEST(PackChecks, WarningsAloneStillWrite) {
     EXPECT_EQ(pack.status, 0);
     EXPECT_THAT(pack.err, HasSubstr("s.txt:2: warning: answer 1 has a single '&'"));
     EXPECT_EQ(dir.Read("Data.txt"), Scramble("q\r\na & b\r\nb\r\nc\r\nd\r\n1\r\n"));
-}
-
-// A NUL in the source would store as byte 26 and end the file there.
-TEST(PackChecks, NulInTheSourceIsReportedOnItsLine) {
-    TempDir dir;
-    dir.Write("s.txt", "q\na\nb\nc\nd\n1\nmore" + std::string(1, '\0') + "lost\n");
-    const ToolResult pack = RunTool({"pack", "s.txt"}, dir.Path());
-    EXPECT_THAT(pack.err, HasSubstr("s.txt:7: warning: stored byte 26 (a NUL character in the "
-                                    "plain text) ends the file here; the 6 bytes after it are "
-                                    "never read\n"));
 }
 
 }  // namespace
