@@ -61,11 +61,12 @@ public:
         CheckUnreadTail(count);
         if (report_.records == 0) {
             // StartQuiz still puts lines 0 to 4 on screen before it fails on the missing sixth.
-            Error(0, std::string("no record: the program shows ") +
-                         (count == 0 ? "an empty question"
-                                     : "line 1 as the question and the lines after it as answers") +
-                         ", then the error \"" + ConversionMessage("") +
-                         "\", and every answer fails");
+            Error(0,
+                  std::string("no record: the program shows ") +
+                      (count == 0   ? "an empty question"
+                       : count == 1 ? "line 1 as the question, with empty answers"
+                                    : "line 1 as the question and the lines after it as answers") +
+                      ", then the error \"" + ConversionMessage("") + "\", and every answer fails");
         }
         for (std::int32_t r = 0; r < report_.records; ++r) CheckRecord(r);
         CheckAnswerSpread();
