@@ -84,6 +84,7 @@ is followed and the file it names is replaced; the link stays a link. An OUT tha
 directory, a FIFO or a device, that may not be written, or that is the input file itself (the
 same file under any name) is refused and nothing is written. A program that has Data.txt open
 keeps reading the file it opened, so Data.txt can be replaced while the quiz runs.
+
 Options:
   -o, --output OUT   write to OUT (default Data.txt; - for standard output)
       --force        write even when a check finds errors (the exit status is still 1)
@@ -129,10 +130,11 @@ output, what the program will do with it, one finding a line:
 LINE counts from 1 in the plain text, as editors count (the file 'slangquiz-file unpack' writes).
 A summary line follows: FILE: N records, E errors, W warnings.
 
-Errors (the program stops, or a question can never be answered right or never be asked):
+Errors (the program shows an error box, or a question can never be answered right or asked):
   - an answer number that does not convert (the program's own message is quoted): drawn first,
     every answer then fails; drawn later, the question stays, the answer right before is right
-    again and the record keeps being drawn, so the quiz can never be passed;
+    again and the record keeps being drawn, so the quiz can never be passed (unless another
+    record with the same question text is asked, which takes it out of the draw);
   - an answer number that converts but is not 1 to 4 (no answer is right);
   - a last record without its sixth line, or no record at all;
   - in a file of more than one record, an empty question text (it can come only first);

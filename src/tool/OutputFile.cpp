@@ -85,12 +85,12 @@ public:
         std::string name = directory + "/" + base.substr(0, kMaxBaseLength) + kTemporaryMark;
         if (name.size() > PATH_MAX) Fail(outPath, std::strerror(ENAMETOOLONG));
         std::memcpy(g_temporary, name.c_str(), name.size() + 1);
-        // Created with O_EXCL: never an existing file, never through a symlink.
-        for (const int s : kCleanupSignals) {
-            previous_[Index(s)] = std::signal(s, RemoveTemporaryAndDie);
+        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+            previous_[i] = std::signal(kCleanupSignals[i], RemoveTemporaryAndDie);
             // A signal ignored by whoever started the tool (nohup, a background job) stays so.
-            if (previous_[Index(s)] == SIG_IGN) std::signal(s, SIG_IGN);
+            if (previous_[i] == SIG_IGN) std::signal(kCleanupSignals[i], SIG_IGN);
         }
+        // Created with O_EXCL and mode 0600: never an existing file, never through a symlink.
         fd_ = ::mkostemp(g_temporary, O_CLOEXEC);
         if (fd_ < 0) {
             const int error = errno;
@@ -120,13 +120,9 @@ public:
     void Release() noexcept { g_temporaryLive = 0; }
 
 private:
-    static std::size_t Index(int signal) {
-        std::size_t i = 0;
-        while (kCleanupSignals[i] != signal) ++i;
-        return i;
-    }
     void Restore() {
-        for (const int s : kCleanupSignals) std::signal(s, previous_[Index(s)]);
+        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
+            std::signal(kCleanupSignals[i], previous_[i]);
     }
 
     int fd_ = -1;
