@@ -15,8 +15,6 @@
 
 namespace {
 
-using ::testing::HasSubstr;
-
 // Answer-number lines and what the program's conversion makes of them.
 const std::vector<std::pair<std::string, std::optional<int>>> kNumbers = {{"1", 1},
                                                                           {"2", 2},
@@ -117,7 +115,7 @@ Report ParseCheck(const std::string& out) {
         if (line.rfind(prefix, 0) != 0) continue;
         std::size_t end = 0;
         const std::string rest = line.substr(prefix.size());
-        if (rest.size() && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+        if (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) {
             const std::size_t number = std::stoul(rest, &end);
             const std::string kind = rest.substr(end + 2);
             const bool error = kind.rfind("error: ", 0) == 0;

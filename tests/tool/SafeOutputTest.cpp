@@ -231,7 +231,11 @@ std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args
             continue;
         }
         __ptrace_syscall_info info{};
-        ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) {
+            ::kill(pid, SIGKILL);  // a kernel before 5.3
+            ::waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
         if (!sent && info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
             info.entry.args[0] > 2) {
             sent = true;
@@ -257,7 +261,7 @@ TEST_P(Interrupted, AtTheFirstWriteTheOldFileStays) {
     dir.Write("s.txt", Source(3));
     dir.Write("Data.txt", kOld);
     const auto status = RunSignalledAtFirstWrite({"pack", "s.txt"}, dir.Path(), c.signal);
-    if (!status) GTEST_SKIP() << "processes cannot be traced here";
+    if (!status) GTEST_SKIP() << "system calls cannot be traced here";
     ASSERT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(WTERMSIG(*status), c.signal);
     EXPECT_EQ(dir.Read("Data.txt"), kOld);
