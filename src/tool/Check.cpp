@@ -10,6 +10,8 @@
 #include "runtime/Cp1251.h"
 #include "runtime/Exception.h"
 #include "runtime/StrToInt.h"
+#include "tool/ButtonFit.h"
+#include "tool/Cues.h"
 #include "tool/TextPosition.h"
 
 namespace {
@@ -18,9 +20,6 @@ constexpr std::int32_t kAnswers = 4;
 constexpr std::int32_t kLinesPerRecord = 6;
 // The record count the program is made for: its table of asked questions has 1000 slots.
 constexpr std::int32_t kDesignedRecords = 1000;
-// Below this many records a lopsided spread of right answers is chance, not a habit.
-constexpr std::int32_t kBiasMinRecords = 20;
-constexpr std::int32_t kBiasMaxPercent = 40;
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -69,7 +68,7 @@ public:
                       ", then the error \"" + ConversionMessage("") + "\", and every answer fails");
         }
         for (std::int32_t r = 0; r < report_.records; ++r) CheckRecord(r);
-        CheckAnswerSpread();
+        for (CueFinding& cue : cues_.Findings()) Warning(cue.plainLine, std::move(cue.message));
         if (report_.records > kDesignedRecords) {
             Warning(static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
                     Plural(static_cast<std::size_t>(report_.records), "record", "records") +
@@ -217,6 +216,8 @@ private:
                             " has a single '&': the button hides it and underlines the next "
                             "character; write '&&' for an ampersand");
             }
+            if (std::string fit = CaptionFitProblem(k, answer); !fit.empty())
+                Warning(at(first + k), std::move(fit));
             for (std::int32_t j = 1; j < k; ++j) {
                 if (LineAt(first + j) == answer) {
                     Warning(at(first + k), "answers " + std::to_string(j) + " and " +
@@ -244,38 +245,22 @@ private:
                                       Quoted(number) +
                                       ") is not 1 to 4: no answer to this question is right");
         } else {
-            auto& slot = rightAnswers_[static_cast<std::size_t>(*value - 1)];
-            if (slot.count++ == 0) slot.firstLine = at(numberLine);
+            CueRecord cue;
+            for (std::int32_t k = 1; k <= kAnswers; ++k)
+                cue.shown[static_cast<std::size_t>(k - 1)] = ShownCaption(LineAt(first + k));
+            cue.right = *value;
+            cue.rightLine = at(first + *value);
+            cue.numberLine = at(numberLine);
+            cues_.Add(cue);
         }
     }
-
-    void CheckAnswerSpread() {
-        std::int32_t valid = 0;
-        for (const auto& slot : rightAnswers_) valid += slot.count;
-        if (valid < kBiasMinRecords) return;
-        for (std::size_t k = 0; k < rightAnswers_.size(); ++k) {
-            const auto& slot = rightAnswers_[k];
-            if (slot.count * 100 <= kBiasMaxPercent * valid) continue;
-            Warning(slot.firstLine, "answer " + std::to_string(k + 1) + " is the right one in " +
-                                        std::to_string(slot.count) + " of " +
-                                        std::to_string(valid) + " records (" +
-                                        std::to_string(slot.count * 100 / valid) +
-                                        " %), more than 40 %: a player who always picks it goes "
-                                        "far");
-        }
-    }
-
-    struct AnswerSlot {
-        std::int32_t count = 0;
-        std::size_t firstLine = 0;
-    };
 
     std::string_view stored_;
     const LineNumbering& numbering_;
     std::vector<std::string_view> lines_;
     std::map<std::string_view, std::size_t> questions_;       // text -> plain line of its first use
     std::map<std::string_view, std::int32_t> questionTexts_;  // text -> records; filled on need
-    std::array<AnswerSlot, kAnswers> rightAnswers_{};
+    CueTally cues_;
     CheckReport report_;
 };
 

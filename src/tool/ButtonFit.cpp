@@ -1,0 +1,111 @@
+#include "tool/ButtonFit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/Cp1251.h"
+
+namespace {
+
+unsigned Byte(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+std::int32_t Kerning(const ButtonFont& font, char first, char second) {
+    const KerningPair* end = font.kerning + font.kerningCount;
+    const KerningPair key{static_cast<unsigned char>(first), static_cast<unsigned char>(second), 0};
+    const KerningPair* it =
+        std::lower_bound(font.kerning, end, key, [](const KerningPair& a, const KerningPair& b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        });
+    return it != end && it->first == key.first && it->second == key.second ? it->adjust : 0;
+}
+
+// A line may end before shown[i] (0 < i < size): after a run of blanks, or between two
+// characters whose classes allow it.
+bool BreakBefore(const ButtonFont& font, std::string_view shown, std::size_t i) {
+    if (shown[i] == ' ') return false;
+    const auto cls = [&](char c) { return font.breakClass[Byte(c)]; };
+    const std::size_t n = static_cast<std::size_t>(font.classCount);
+    if (shown[i - 1] != ' ') return font.breakDirect[cls(shown[i - 1]) * n + cls(shown[i])] != 0;
+    std::size_t k = i - 1;
+    while (k > 0 && shown[k] == ' ') --k;
+    if (shown[k] == ' ') return false;  // only blanks before it
+    return font.breakAfterSpaces[cls(shown[k]) * n + cls(shown[i])] != 0;
+}
+
+std::int32_t CeilPixels(std::int32_t width64) {
+    return (width64 + 63) / 64;
+}
+
+}  // namespace
+
+std::string ShownCaption(std::string_view caption) {
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            shown += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            shown += '&';
+            ++i;
+        }
+    }
+    return shown;
+}
+
+CaptionLayout LayOutCaption(std::string_view shown, const ButtonFont& font) {
+    CaptionLayout layout;
+    // Each character's advance with the kerning towards the next one: the text is shaped as a
+    // whole and not again where a line ends.
+    std::vector<std::int32_t> width(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        width[i] = font.advance[Byte(shown[i])];
+        if (i + 1 < shown.size()) width[i] += Kerning(font, shown[i], shown[i + 1]);
+    }
+    std::int32_t line = 0;  // width of the current line, blanks at its end included
+    bool lineEmpty = true;
+    for (std::size_t start = 0; start < shown.size();) {
+        std::size_t end = start + 1;
+        while (end < shown.size() && !BreakBefore(font, shown, end)) ++end;
+        std::size_t contentEnd = end;
+        while (contentEnd > start && shown[contentEnd - 1] == ' ') --contentEnd;
+        std::int32_t content = 0, blanks = 0;
+        for (std::size_t i = start; i < contentEnd; ++i) content += width[i];
+        for (std::size_t i = contentEnd; i < end; ++i) blanks += width[i];
+        // A glyph that reaches past its advance must fit as well.
+        const std::int32_t overhang =
+            contentEnd > start ? std::max(0, -font.rightBearing[Byte(shown[contentEnd - 1])]) : 0;
+        if (!lineEmpty && line + content + overhang > font.lineWidth) {
+            ++layout.lines;
+            line = 0;
+        }
+        if (content + overhang > font.lineWidth && layout.wideWord.empty()) {
+            layout.wideWord = std::string(shown.substr(start, contentEnd - start));
+            layout.wideWordPixels = CeilPixels(content + overhang);
+        }
+        line += content + blanks;
+        lineEmpty = false;
+        start = end;
+    }
+    return layout;
+}
+
+std::string CaptionFitProblem(int answer, std::string_view caption) {
+    const ButtonFont& font = kAnswerButtonFont;
+    const CaptionLayout layout = LayOutCaption(ShownCaption(caption), font);
+    std::string problems;
+    if (layout.lines > font.linesShown) {
+        problems = "takes " + std::to_string(layout.lines) + " lines on its button, where " +
+                   std::to_string(font.linesShown) + " fit: the top and bottom lines are cut";
+    }
+    if (!layout.wideWord.empty()) {
+        if (!problems.empty()) problems += ", and ";
+        problems += "'" + Cp1251ToUtf8(layout.wideWord) + "' is wider than the button (" +
+                    std::to_string(layout.wideWordPixels) + " of " +
+                    std::to_string(font.lineWidth / 64) + " pixels) and is cut on both sides";
+    }
+    if (problems.empty()) return {};
+    return "answer " + std::to_string(answer) + " " + problems + " (widths of " + font.fontName +
+           ")";
+}

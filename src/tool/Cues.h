@@ -1,0 +1,41 @@
+#pragma once
+// Habits of a question file that let a player find the right answer without knowing the word:
+// where it stands, how long it is, what only it has. Each cue is one row of a table in Cues.cpp.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CueRecord {
+    // The four answers as their buttons show them, Windows-1251.
+    std::array<std::string, 4> shown;
+    int right = 1;  // 1 to 4
+    // Plain lines (from 0) of the right answer and of the answer number.
+    std::size_t rightLine = 0, numberLine = 0;
+};
+
+struct CueFinding {
+    std::size_t plainLine;
+    std::string message;
+};
+
+// Counts every cue over the records with a valid answer number, one record at a time.
+class CueTally {
+public:
+    CueTally();
+    void Add(const CueRecord& record);
+    // A warning for each cue that holds in too many records; none under 20 records.
+    std::vector<CueFinding> Findings() const;
+
+private:
+    struct Place {
+        // Records in which the cue points at the right answer, and the records a player who
+        // follows it wins; both in twelfths of a record, since ties share a record out.
+        std::int64_t held = 0, won = 0;
+        std::size_t firstLine = 0;
+    };
+    std::int32_t records_ = 0;
+    std::vector<std::array<Place, 4>> cues_;
+};
