@@ -22,17 +22,15 @@ std::int32_t Kerning(const ButtonFont& font, char first, char second) {
     return it != end && it->first == key.first && it->second == key.second ? it->adjust : 0;
 }
 
-// A line may end before shown[i] (0 < i < size): after a run of blanks, or between two
-// characters whose classes allow it.
+// A line may end before shown[i] (0 < i < size): after any run of blanks (Qt's layout tries
+// there whatever follows, even a closing bracket), or between two characters whose classes
+// allow it.
 bool BreakBefore(const ButtonFont& font, std::string_view shown, std::size_t i) {
     if (shown[i] == ' ') return false;
-    const auto cls = [&](char c) { return font.breakClass[Byte(c)]; };
-    const std::size_t n = static_cast<std::size_t>(font.classCount);
-    if (shown[i - 1] != ' ') return font.breakDirect[cls(shown[i - 1]) * n + cls(shown[i])] != 0;
-    std::size_t k = i - 1;
-    while (k > 0 && shown[k] == ' ') --k;
-    if (shown[k] == ' ') return false;  // only blanks before it
-    return font.breakAfterSpaces[cls(shown[k]) * n + cls(shown[i])] != 0;
+    if (shown[i - 1] == ' ') return true;
+    const auto cls = [&](char c) { return std::size_t{font.breakClass[Byte(c)]}; };
+    const auto n = static_cast<std::size_t>(font.classCount);
+    return font.breakDirect[cls(shown[i - 1]) * n + cls(shown[i])] != 0;
 }
 
 std::int32_t CeilPixels(std::int32_t width64) {
@@ -76,16 +74,19 @@ CaptionLayout LayOutCaption(std::string_view shown, const ButtonFont& font) {
         // A glyph that reaches past its advance must fit as well.
         const std::int32_t overhang =
             contentEnd > start ? std::max(0, -font.rightBearing[Byte(shown[contentEnd - 1])]) : 0;
+        // Blanks alone do not fill a line: the first word after them goes on it whatever
+        // its width.
         if (!lineEmpty && line + content + overhang > font.lineWidth) {
             ++layout.lines;
+            layout.breaks.push_back(start);
             line = 0;
         }
-        if (content + overhang > font.lineWidth && layout.wideWord.empty()) {
+        if (line + content + overhang > font.lineWidth && layout.wideWord.empty()) {
             layout.wideWord = std::string(shown.substr(start, contentEnd - start));
-            layout.wideWordPixels = CeilPixels(content + overhang);
+            layout.wideWordPixels = CeilPixels(line + content + overhang);
         }
         line += content + blanks;
-        lineEmpty = false;
+        if (contentEnd > start) lineEmpty = false;
         start = end;
     }
     return layout;

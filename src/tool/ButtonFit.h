@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/ButtonFont.h"
 
@@ -13,6 +14,8 @@ std::string ShownCaption(std::string_view caption);
 
 struct CaptionLayout {
     int lines = 1;
+    // Where each line after the first begins, as offsets into the shown caption.
+    std::vector<std::size_t> breaks;
     // The first word (its shown text) wider than a whole line: the centred line is cut on both
     // sides. Empty when every word fits.
     std::string wideWord;

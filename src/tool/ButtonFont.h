@@ -25,13 +25,12 @@ struct ButtonFont {
     std::array<std::int16_t, 256> advance;
     // How far the glyph ends before its advance (negative: it reaches past it), in 1/64 pixel.
     std::array<std::int16_t, 256> rightBearing;
-    // Characters that break lines alike share a class; 0 is the space.
+    // Characters that break lines alike share a class.
     std::array<std::uint8_t, 256> breakClass;
     int classCount;
     // breakDirect[a * classCount + b]: a line may end between a character of class a and one of
-    // class b that follows it directly; breakAfterSpaces: the same with blanks between them.
+    // class b that follows it directly. After blanks a line may always end.
     const std::uint8_t* breakDirect;
-    const std::uint8_t* breakAfterSpaces;
     // Sorted by first, then second.
     const KerningPair* kerning;
     std::size_t kerningCount;

@@ -101,34 +101,25 @@ std::string Generate() {
         }
     }
 
-    // The break rules of every byte pair, direct and with a blank between; bytes whose rows and
-    // columns agree in both tables form one class.
-    std::vector<std::string> direct(256, std::string(256, '0')), spaced = direct;
-    for (int a = 0; a < 256; ++a) {
-        for (int b = 0; b < 256; ++b) {
-            direct[a][b] = BreakAt(Char(a) + Char(b), 1) ? '1' : '0';
-            spaced[a][b] = BreakAt(Char(a) + " " + Char(b), 2) ? '1' : '0';
-        }
-    }
+    // The break rule of every byte pair; bytes whose rows and columns agree form one class.
+    // (After blanks Qt's layout may end a line whatever follows, so blanks need no table.)
+    std::vector<std::string> direct(256, std::string(256, '0'));
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) direct[a][b] = BreakAt(Char(a) + Char(b), 1) ? '1' : '0';
     std::map<std::string, int> classOf;
     std::vector<int> breakClass(256);
     std::vector<int> representative;
-    for (int i = 0; i < 256; ++i) {
-        const int a = (i + 0x20) % 256;  // the space first: it is class 0
-        std::string signature = direct[a] + spaced[a];
-        for (int b = 0; b < 256; ++b) signature += {direct[b][a], spaced[b][a]};
+    for (int a = 0; a < 256; ++a) {
+        std::string signature = direct[a];
+        for (int b = 0; b < 256; ++b) signature += direct[b][a];
         const auto [it, added] = classOf.emplace(signature, static_cast<int>(classOf.size()));
         if (added) representative.push_back(a);
         breakClass[a] = it->second;
     }
     const int classes = static_cast<int>(representative.size());
-    std::vector<int> directTable, spacedTable;
-    for (int x : representative) {
-        for (int y : representative) {
-            directTable.push_back(direct[x][y] - '0');
-            spacedTable.push_back(spaced[x][y] - '0');
-        }
-    }
+    std::vector<int> directTable;
+    for (int x : representative)
+        for (int y : representative) directTable.push_back(direct[x][y] - '0');
 
     const std::string name =
         (info.family() + " " + info.styleName() + ", " + QString::number(info.pixelSize()) + " px")
@@ -139,7 +130,6 @@ std::string Generate() {
            "// clang-format off\n"
            "#include \"tool/ButtonFont.h\"\n\nnamespace {\n";
     WriteArray(out, "kDirect", "std::uint8_t", directTable);
-    WriteArray(out, "kAfterSpaces", "std::uint8_t", spacedTable);
     out << "const KerningPair kKerning[] = {\n"
         << kerning.str() << (pairs == 0 ? "    {0, 0, 0},\n" : "")
         << "};\n}  // namespace\n\nconst ButtonFont kAnswerButtonFont = {\n"
@@ -158,8 +148,7 @@ std::string Generate() {
             out << (b % 16 == 0 ? "\n       " : "") << ' ' << (*v)[b] << ',';
         out << "\n    }},\n";
     }
-    out << "    " << classes << ",\n    kDirect,\n    kAfterSpaces,\n    kKerning,\n    " << pairs
-        << ",\n};\n";
+    out << "    " << classes << ",\n    kDirect,\n    kKerning,\n    " << pairs << ",\n};\n";
     return out.str();
 }
 
