@@ -146,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Record(std::string(4096, 'q')),
                   "Data.txt:3: warning: line is 4097 bytes long; the program shows only the "
                   "first 4096\n"
-                  "Data.txt: 2 records, 0 errors, 1 warning\n",
+                  "Data.txt:3: warning: answer 2 '" +
+                      std::string(37, 'b') +
+                      "...' is wider than the button (27520 of 247 pixels) and is cut on both "
+                      "sides (widths of Liberation Sans Bold, 11 px)\n"
+                      "Data.txt: 2 records, 0 errors, 2 warnings\n",
                   0},
         // Only the first 4096 bytes are compared, so these two are one question to the program.
         CheckCase{"QuestionsEqualInTheirFirst4096Bytes",

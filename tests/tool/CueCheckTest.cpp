@@ -1,0 +1,200 @@
+// check's warnings about what gives the right answer away (its button, its length among the four,
+// it alone having a comma, brackets or Latin letters) and about answers that do not show whole on
+// their buttons, through the real executable.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "ToolRunner.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Plain text of `count` records with distinct questions; answers(r) gives record r's four
+// answers and its right answer number.
+struct Answers {
+    std::array<std::string, 4> texts;
+    int right;
+};
+std::string Records(int count, const std::function<Answers(int)>& answers) {
+    std::string text;
+    for (int r = 0; r < count; ++r) {
+        const Answers a = answers(r);
+        text += "q" + std::to_string(r) + "\r\n";
+        for (const std::string& t : a.texts) text += t + "\r\n";
+        text += std::to_string(a.right) + "\r\n";
+    }
+    return text;
+}
+
+// Answers of lengths 4, 3, 2 and 1 (digits only), turned by `r` so that the buttons vary; the
+// right one is the one at length place `place` (0 the longest).
+Answers ByLength(int r, int place) {
+    const std::array<std::string, 4> byPlace{"1111", "222", "33", "4"};
+    Answers a;
+    for (int p = 0; p < 4; ++p) a.texts[static_cast<std::size_t>((p + r) % 4)] = byPlace[p];
+    a.right = (place + r) % 4 + 1;
+    return a;
+}
+
+// Four answers of one length with nothing that sets one apart; answer `marked` (1 to 4) is
+// replaced by `mark`, and `right` is right.
+Answers Plain(int right, int marked = 0, const std::string& mark = "") {
+    Answers a{{"11", "22", "33", "44"}, right};
+    if (marked != 0) a.texts[static_cast<std::size_t>(marked - 1)] = mark;
+    return a;
+}
+
+struct CueCase {
+    const char* name;
+    std::string plain;
+    std::string warnings;  // every finding check prints, summary excluded
+};
+void PrintTo(const CueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Cues : public ::testing::TestWithParam<CueCase> {};
+
+TEST_P(Cues, WarnOnlyWhenACueHoldsTooOften) {
+    const CueCase& c = GetParam();
+    TempDir dir;
+    dir.Write("Data.txt", Scramble(c.plain));
+    const ToolResult check = RunTool({"check"}, dir.Path());
+    const std::string summary = check.out.substr(check.out.rfind("Data.txt: "));
+    EXPECT_EQ(check.out.substr(0, check.out.size() - summary.size()), c.warnings);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(RunTool({"check", "--strict"}, dir.Path()).status, c.warnings.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cues,
+    ::testing::Values(
+        // 8 of 20 second-longest; the rest 4 each on the other places.
+        CueCase{
+            "SecondLongestOverused",
+            Records(20,
+                    [](int r) { return ByLength(r, r < 8 ? 1 : (r % 3 == 0 ? 0 : r % 3 + 1)); }),
+            "Data.txt:3: warning: the right answer is the second-longest of the four in 8 of "
+            "20 records (40 %), more than 35 %: a player who always picks the second-longest "
+            "answer is right in 40 % of questions instead of 25 %\n"},
+        CueCase{"ThirtyFivePercentIsFine",
+                Records(20, [](int r) { return ByLength(r, r < 7 ? 3 : r % 3); }), ""},
+        // The right answer ties with another for the longest in 15 records: half of each goes
+        // to the longest place, half to the second.
+        CueCase{"TiesShareTheirPlaces",
+                Records(20,
+                        [](int r) {
+                            Answers a = ByLength(r, r < 15 ? 0 : 3);
+                            for (std::string& t : a.texts)
+                                if (t == "222") t = "2222";
+                            return a;
+                        }),
+                "Data.txt:2: warning: the right answer is the longest of the four in 7.5 of 20 "
+                "records (37.5 %), more than 35 %: a player who always picks the longest answer "
+                "is right in 37.5 % of questions instead of 25 %\n"
+                "Data.txt:2: warning: the right answer is the second-longest of the four in 7.5 "
+                "of 20 records (37.5 %), more than 35 %: a player who always picks the "
+                "second-longest answer is right in 37.5 % of questions instead of 25 %\n"},
+        // 4 records where only the right answer has a comma, 2 where only a wrong one has: the
+        // player wins 4, loses 2 and guesses the other 14.
+        CueCase{"LoneComma",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            if (r >= 10 && r < 14) return Plain(right, right, "1,");
+                            if (r >= 14 && r < 16) return Plain(right, right % 4 + 1, "1,");
+                            return Plain(right);
+                        }),
+                "Data.txt:64: warning: the right answer is the only one with a comma in 4 of 20 "
+                "records (20 %), more than 15 %: a player who picks the only answer with a comma "
+                "whenever there is one is right in 37.5 % of questions instead of 25 %\n"},
+        CueCase{"ThreeLoneCommasAreFine",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            return r < 3 ? Plain(right, right, "1,") : Plain(right);
+                        }),
+                ""},
+        CueCase{"CommaSharedWithAnotherAnswerIsNoCue",
+                Records(20,
+                        [](int r) {
+                            Answers a = Plain(r % 4 + 1, r % 4 + 1, "1,");
+                            a.texts[static_cast<std::size_t>((r + 1) % 4)] = "2,";
+                            return a;
+                        }),
+                ""},
+        CueCase{"LoneBrackets",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            return r < 4 ? Plain(right, right, "()") : Plain(right);
+                        }),
+                "Data.txt:2: warning: the right answer is the only one with brackets in 4 of 20 "
+                "records (20 %), more than 15 %: a player who picks the only answer with brackets "
+                "whenever there is one is right in 40 % of questions instead of 25 %\n"},
+        CueCase{"LoneLatinLetters",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            return r < 4 ? Plain(right, right, "Wi") : Plain(right);
+                        }),
+                "Data.txt:2: warning: the right answer is the only one with Latin letters in 4 "
+                "of 20 records (20 %), more than 15 %: a player who picks the only answer with "
+                "Latin letters whenever there is one is right in 40 % of questions instead of "
+                "25 %\n"},
+        CueCase{"NoCueUnderTwentyRecords", Records(19, [](int r) { return ByLength(r, 1); }), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record whose answer 1 fits, answer 2 takes three lines, answer 3 is one over-long word and
+// answer 4 is a single letter.
+const std::string kFitRecord =
+    "q\r\n"
+    "Two words\r\n"
+    "a long answer that goes on and on, with many words, far more than two lines of the "
+    "answer button can hold\r\n"
+    "SUPERCALIFRAGILISTICEXPIALIDOCIOUSNESS\r\n"
+    "x\r\n"
+    "1\r\n";
+
+TEST(FitWarnings, AnswersThatDoNotShowWhole) {
+    TempDir dir;
+    dir.Write("Data.txt", Scramble(kFitRecord));
+    const ToolResult check = RunTool({"check"}, dir.Path());
+    EXPECT_THAT(check.out,
+                HasSubstr("Data.txt:3: warning: answer 2 takes 3 lines on its button, where 2 "
+                          "fit: the top and bottom lines are cut (widths of "));
+    EXPECT_THAT(check.out, HasSubstr("Data.txt:4: warning: answer 3 "
+                                     "'SUPERCALIFRAGILISTICEXPIALIDOCIOUSNESS' is "
+                                     "wider than the button ("));
+    EXPECT_THAT(check.out, HasSubstr(" of 247 pixels) and is cut on both sides (widths of "));
+    EXPECT_THAT(check.out, Not(HasSubstr("Data.txt:2:")));
+    EXPECT_THAT(check.out, Not(HasSubstr("Data.txt:5:")));
+    EXPECT_THAT(check.out, HasSubstr("Data.txt: 1 record, 0 errors, 2 warnings\n"));
+}
+
+TEST(FitWarnings, PackShowsThemAndStillWrites) {
+    TempDir dir;
+    std::string source = kFitRecord;
+    dir.Write("s.txt", source);
+    const ToolResult pack = RunTool({"pack", "s.txt"}, dir.Path());
+    EXPECT_EQ(pack.status, 0);
+    EXPECT_THAT(pack.err, HasSubstr("s.txt:3: warning: answer 2 takes 3 lines"));
+    EXPECT_THAT(pack.err, HasSubstr("s.txt:4: warning: answer 3 'SUPERCALIFRAGILISTIC"));
+    EXPECT_TRUE(dir.Exists("Data.txt"));
+}
+
+// What the button hides is not measured: "&&" shows one '&', a single '&' nothing.
+TEST(FitWarnings, MeasureTheCaptionAsShown) {
+    TempDir dir;
+    const std::string hidden(60, '&');  // shows as 30 ampersands, which fit on one line
+    dir.Write("Data.txt", Scramble("q\r\n" + hidden + "\r\nb\r\nc\r\nd\r\n1\r\n"));
+    EXPECT_EQ(RunTool({"check"}, dir.Path()).out, "Data.txt: 1 record, 0 errors, 0 warnings\n");
+}
+
+}  // namespace
