@@ -17,7 +17,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(bank ALL DEPENDS ${bank_packed})
 
-# The packed bank must check clean: no errors and, with --strict, no warnings either.
+# The packed bank must check clean: no errors and, with --strict, no warnings either: neither an
+# answer that does not show whole on its button nor a cue that gives right answers away.
 if(SLANGQUIZ_TESTS)
   add_test(NAME res.bank_check COMMAND slangquiz-file check --strict ${bank_packed})
   set_tests_properties(res.bank_check PROPERTIES LABELS "res;tool")

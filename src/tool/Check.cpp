@@ -1,7 +1,6 @@
 #include "tool/Check.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <ostream>
 

@@ -147,7 +147,14 @@ Warnings (the program shows or reads something other than what was written):
   - bytes after a NUL byte or after a stored byte 26, which are never read;
   - a single '&' in an answer (the button hides it and underlines the next character);
   - an empty answer, or two equal answers in one record;
-  - one answer position right in more than 40 % of 20 or more records;
+  - an answer its button cannot show whole: more lines than the button holds, or a word wider
+    than the button (measured with the widths of the program's button font, which the warning
+    names);
+  - a guessing cue, over 20 or more records: one answer position right in more than 40 % of
+    them; one length place among the four answers (longest, second-longest, third-longest,
+    shortest; tied answers share their places) right in more than 35 %; the right answer the
+    only one with a comma, the only one with brackets, or the only one with Latin letters, in
+    more than 15 %;
   - more than 1000 records.
 
 Options:

@@ -3,20 +3,19 @@
 //
 //   measurebuttonfont OUT
 //
-// Runs with any Qt platform (the build uses offscreen). It builds an answer button exactly as the
-// main window does (249 x 33, bold 11-pixel form font, wrapping caption) and measures, for every
-// Windows-1251 byte, its advance and right bearing in that font, the kerning of every pair of
-// printable characters, and where Qt's line breaking allows a line to end between two characters.
+// Runs with any Qt platform (the build uses offscreen). It creates the program's main window,
+// unshown, and measures its answer button 1: the room for the caption and, for every
+// Windows-1251 byte, its advance and right bearing in the button's font, the kerning of every
+// pair of printable characters, and where Qt's line breaking allows a line to end between two
+// characters.
 // The output depends only on the font files and the Qt version. Exit code 0 on success, 1 when
 // OUT cannot be written, 2 on bad usage.
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
 #include <cmath>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -24,24 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "forms/TButton.h"
 #include "runtime/Cp1251.h"
+#include "tool/buttonfont/CaptionRect.h"
+#include "ui/Unit1.h"
 
 namespace {
-
-constexpr int kButtonWidth = 249;
-constexpr int kButtonHeight = 33;
-
-// An answer button that lets the caption's rectangle be read.
-class MeasuredButton : public TButton {
-public:
-    using TButton::TButton;
-    QRect CaptionRect() {
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    }
-};
 
 QString Char(int byte) {
     const std::string one(1, static_cast<char>(byte));
@@ -70,12 +56,8 @@ void WriteArray(std::ostream& out, const char* name, const char* type, const std
     out << "\n};\n";
 }
 
-std::string Generate() {
-    MeasuredButton button(nullptr);
-    button.SetBounds(0, 0, kButtonWidth, kButtonHeight);
-    button.SetFont(TFont{"MS Sans Serif", -11, fsBold, clWindowText});
-    button.SetWordWrap(true);
-    const QRect caption = button.CaptionRect();
+std::string Generate(const TButton& button) {
+    const QRect caption = CaptionRectOf::Of(button);
     const QFont font = button.font();
     const QFontMetricsF metrics(font);
     const QFontInfo info(font);
@@ -133,7 +115,7 @@ std::string Generate() {
     out << "const KerningPair kKerning[] = {\n"
         << kerning.str() << (pairs == 0 ? "    {0, 0, 0},\n" : "")
         << "};\n}  // namespace\n\nconst ButtonFont kAnswerButtonFont = {\n"
-        << "    \"" << name << "\",\n    " << kButtonWidth << ", " << kButtonHeight << ",\n    "
+        << "    \"" << name << "\",\n    " << button.width() << ", " << button.height() << ",\n    "
         << To64(caption.width()) << ",\n    ";
     int shown = 0;
     QString lines = "x";
@@ -155,16 +137,24 @@ std::string Generate() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     if (argc != 2) {
         std::cerr << "usage: measurebuttonfont OUT\n";
         return 2;
     }
-    const std::string text = Generate();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    // The program's own application object and main window, never shown: Button1 is an answer
+    // button exactly as the program has it.
+    TApplication application(argv[0]);
+    TForm1 form;
+    const std::string text = Generate(*form.Button1);
+    // Written beside OUT and renamed over it, so that OUT is never left half-written.
+    const std::string temporary = std::string(argv[1]) + ".part";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) {
+    std::error_code error;
+    if (out) std::filesystem::rename(temporary, argv[1], error);
+    if (!out || error) {
+        std::filesystem::remove(temporary, error);
         std::cerr << "measurebuttonfont: cannot write " << argv[1] << '\n';
         return 1;
     }

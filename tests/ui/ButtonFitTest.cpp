@@ -2,7 +2,6 @@
 // break rules it uses (src/tool/ButtonFont.cpp) must give the lines the button draws.
 
 #include <QFile>
-#include <QStyleOptionButton>
 #include <QtTest>
 #include <memory>
 
@@ -10,6 +9,8 @@
 #include "forms/ModalDriver.h"
 #include "runtime/Cp1251.h"
 #include "tool/ButtonFit.h"
+#include "tool/buttonfont/CaptionRect.h"
+#include "ui/Unit1.h"
 
 namespace {
 
@@ -31,26 +32,23 @@ QString BrokenAsTheToolBreaks(const QString& caption, const CaptionLayout& layou
     return lines.join('\n');
 }
 
-// An answer button as the main window makes it, with black text so that its ink stands out.
-// `margin` widens it on both sides; what it draws is then cut back to the answer button's width.
+// A button that wraps its caption like the answer button `real`, in its font, but `height` high
+// and `margin` wider on each side. What it draws is the caption's rectangle cut back to the answer
+// button's width, with black text so that its ink stands out.
 class AnswerButton : public TButton {
 public:
-    explicit AnswerButton(QWidget* parent, int height = 33, int margin = 0)
+    AnswerButton(QWidget* parent, const TButton& real, int height, int margin)
         : TButton(parent), margin_(margin) {
-        SetBounds(0, 0, 249 + 2 * margin, height);
-        SetFont(TFont{"MS Sans Serif", -11, fsBold, clBlack});
+        SetBounds(0, 0, real.width() + 2 * margin, height);
+        setFont(real.font());
+        QPalette p = palette();
+        p.setColor(QPalette::ButtonText, Qt::black);
+        setPalette(p);
         SetWordWrap(true);
-    }
-    QRect CaptionRect() {
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        return style()
-            ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
-            .adjusted(margin_, 0, -margin_, 0);
     }
     QImage Draw(const QString& caption) {
         setText(caption);
-        return grab().toImage().copy(CaptionRect());
+        return grab().toImage().copy(CaptionRectOf::Of(*this).adjusted(margin_, 0, -margin_, 0));
     }
 
 private:
@@ -61,9 +59,9 @@ private:
 // wrap again: the two pictures agree only when the tool breaks the caption where Qt does.
 class WrapComparison {
 public:
-    explicit WrapComparison(int lines)
-        : wrapped_(new AnswerButton(&form_, 13 * lines + 8)),
-          broken_(new AnswerButton(&form_, 13 * lines + 8, 300)) {}
+    WrapComparison(const TButton& real, int lines)
+        : wrapped_(new AnswerButton(&form_, real, 13 * lines + 8, 0)),
+          broken_(new AnswerButton(&form_, real, 13 * lines + 8, 300)) {}
     // The outer two pixels of the caption's rectangle belong to the bevel, which is shaded
     // by the button's width.
     bool Agrees(const QString& caption, const CaptionLayout& layout) {
@@ -124,7 +122,7 @@ private slots:
         QFETCH(int, lines);
         const CaptionLayout layout = LayOutCaption(ToCp1251(caption));
         QCOMPARE(layout.lines, lines);
-        QVERIFY(WrapComparison(4).Agrees(caption, layout));
+        QVERIFY(WrapComparison(*window_->Button1, 4).Agrees(caption, layout));
     }
 
     // Every prefix of a long text, cut at every character, wraps as on the button: this pins
@@ -133,7 +131,7 @@ private slots:
         const QString text =
             "Ответ-пример: «кэш» (L2/L3) — быстрая память, ей-богу; 100 МБ, Wi-Fi, "
             "TCP/IP и т. д. ВЫСОКИЙ ТЕКСТ ЁЖ, ЙОД! Гм... Уже? Тётя, Ъ-Ы.";
-        WrapComparison comparison(6);
+        WrapComparison comparison(*window_->Button1, 6);
         for (qsizetype n = 1; n <= text.size(); ++n) {
             const QString caption = text.left(n);
             const CaptionLayout layout = LayOutCaption(ToCp1251(caption));
@@ -149,7 +147,7 @@ private slots:
         const QString words =
             " ой ! ( ах ) « ох » - 5 % ТАУ Г. Ту-ту Уф! Вау Ltd. «Гэ» Т.У. ГУАТ ьяу, Tf/Vy (ЪУ) "
             "ру. мама ХУ WY кика";
-        WrapComparison comparison(6);
+        WrapComparison comparison(*window_->Button1, 6);
         for (const QString pattern : {"l", "ш", "lf", "fш", "l.ю"}) {
             QString pad;
             for (int n = 1; n <= 90; ++n) {
@@ -166,7 +164,7 @@ private slots:
     void bankAnswersWrapAsOnTheButton() {
         const QStringList answers = BankAnswers();
         QVERIFY(!answers.isEmpty());
-        WrapComparison comparison(6);
+        WrapComparison comparison(*window_->Button1, 6);
         for (const QString& caption : answers) {
             if (caption.contains('&')) continue;
             const CaptionLayout layout = LayOutCaption(ToCp1251(caption));
@@ -178,22 +176,34 @@ private slots:
     // On the real 249 x 33 button two lines stay inside the caption's rectangle, a third is cut
     // at its top and bottom, and an over-long word at its left and right.
     void whatTheButtonCuts() {
-        TForm form;
-        auto* button = new AnswerButton(&form);
-        const QRect r(QPoint(0, 0), button->CaptionRect().size());
-        const QImage two = button->Draw("Сообщение, которое отправили сразу во все чаты и группы");
-        QVERIFY(!HasInk(two, 0, 0, r.width() - 1, 0));
-        QVERIFY(!HasInk(two, 0, r.height() - 1, r.width() - 1, r.height() - 1));
-        const QImage three = button->Draw(
+        TButton& button = *window_->Button1;
+        QCOMPARE(button.size(),
+                 QSize(kAnswerButtonFont.buttonWidth, kAnswerButtonFont.buttonHeight));
+        QCOMPARE(kAnswerButtonFont.linesShown, 2);
+        const auto draw = [&](const char* caption) {
+            button.SetCaption(caption);
+            return button.grab().toImage().copy(CaptionRectOf::Of(button));
+        };
+        const QImage two = draw("Сообщение, которое отправили сразу во все чаты и группы");
+        const int w = two.width(), h = two.height();
+        QVERIFY(!HasInk(two, 0, 0, w - 1, 0));
+        QVERIFY(!HasInk(two, 0, h - 1, w - 1, h - 1));
+        const QImage three = draw(
             "Длинный ответ из многих слов, который не помещается на кнопке даже в две строки, "
             "как бы ни старался автор");
-        QVERIFY(HasInk(three, 0, 0, r.width() - 1, 1));
-        QVERIFY(HasInk(three, 0, r.height() - 2, r.width() - 1, r.height() - 1));
-        const QImage wide = button->Draw("Сверхдлинноенепрерывноесловобезпробеловвообще");
-        QVERIFY(HasInk(wide, 0, 0, 0, r.height() - 1));
-        QVERIFY(HasInk(wide, r.width() - 1, 0, r.width() - 1, r.height() - 1));
-        QCOMPARE(kAnswerButtonFont.linesShown, 2);
+        QVERIFY(HasInk(three, 0, 0, w - 1, 1));
+        QVERIFY(HasInk(three, 0, h - 2, w - 1, h - 1));
+        const QImage wide = draw("Сверхдлинноенепрерывноесловобезпробеловвообще");
+        QVERIFY(HasInk(wide, 0, 0, 0, h - 1));
+        QVERIFY(HasInk(wide, w - 1, 0, w - 1, h - 1));
     }
+
+    void initTestCase() { window_ = std::make_unique<TForm1>(); }
+    void cleanupTestCase() { window_.reset(); }
+
+private:
+    // The program's main window, never shown: its Button1 is the real answer button.
+    std::unique_ptr<TForm1> window_;
 };
 
 FORMS_TEST_MAIN(ButtonFitTest)
