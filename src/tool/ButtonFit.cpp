@@ -105,7 +105,8 @@ std::string CaptionFitProblem(int answer, std::string_view caption) {
         // A word can be a whole line of 4096 bytes: it is quoted by its start.
         const std::string& word = layout.wideWord;
         const std::string quoted = word.size() > 40 ? word.substr(0, 37) + "..." : word;
-        problems += "'" + Cp1251ToUtf8(quoted) + "' is wider than the button (" +
+        problems += '\'';
+        problems += Cp1251ToUtf8(quoted) + "' is wider than the button (" +
                     std::to_string(layout.wideWordPixels) + " of " +
                     std::to_string(font.lineWidth / 64) + " pixels) and is cut on both sides";
     }

@@ -110,7 +110,9 @@ const Cue kCues[] = {
 // num / den rounded to one decimal, without a trailing ".0": "9", "91.5".
 std::string OneDecimal(std::int64_t num, std::int64_t den) {
     const std::int64_t tenths = (num * 20 + den) / (den * 2);
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) text += '.' + std::to_string(tenths % 10);
+    return text;
 }
 
 std::string Count(std::int64_t twelfths) {
