@@ -16,6 +16,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override {
+        NameOwner(this);
         QMessageBox::showEvent(event);
         CentreOnScreen(this, HomeScreen());
     }
