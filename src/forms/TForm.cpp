@@ -171,7 +171,7 @@ void TForm::changeEvent(QEvent* event) {
 // The native window exists here and is not mapped yet: the owner goes into the hints it is mapped
 // with.
 void TForm::showEvent(QShowEvent* event) {
-    if (isWindow()) NameOwner(this);
+    NameOwner(this);
     QDialog::showEvent(event);
 }
 
