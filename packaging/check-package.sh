@@ -145,7 +145,7 @@ has_depends() {
 }
 # dpkg-shlibdeps names only the libraries a program takes symbols from directly; the Qt 6
 # widget library brings the rest of Qt, the xcb platform plugin (in libqt6gui6) included.
-for relation in libqt6widgets6 libc6 "fonts-liberation2 | fonts-dejavu-core"; do
+for relation in libqt6widgets6 libc6 "fonts-liberation2 | fonts-dejavu-core" qt6-translations-l10n; do
   check "Depends holds $relation" has_depends "$relation"
 done
 [ -n "$depends" ] && printf '     Depends: %s\n' "$depends"

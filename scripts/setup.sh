@@ -5,9 +5,9 @@ slangquiz_packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libegl-dev
+  qt6-base-dev libgl-dev libegl-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core
-  xvfb xfwm4 xdotool x11-utils dbus xauth
+  xvfb xfwm4 xdotool x11-utils dbus xauth wmctrl
   imagemagick librsvg2-bin
   desktop-file-utils appstream file dpkg-dev
   man-db

@@ -14,10 +14,17 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::SetFont(const TFont& font) {
-    ApplyFont(Widget(), font);
+    textColor_ = font.Color;
+    ApplyFont(Widget(), font, color_);
 }
 
 void TControl::SetColor(TColor color) {
+    color_ = color;
+    FillBackground(color);
+    ApplyTextColor(Widget(), textColor_, color_);
+}
+
+void TControl::FillBackground(TColor color) {
     ApplyColor(Widget(), color);
 }
 

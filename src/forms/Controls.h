@@ -25,14 +25,21 @@ public:
     // keeps its place of creation. The form applies the order when it is first shown.
     void SetTabOrder(int order) { tabOrder_ = order; }
     int TabOrder() const { return tabOrder_; }
-    // A control with a font of its own no longer follows its parent's font.
+    // A control with a font of its own no longer follows its parent's font. Its text colour and
+    // its fill meet in ApplyTextColor, whichever of the two is set first.
     virtual void SetFont(const TFont& font);
-    virtual void SetColor(TColor color);
+    void SetColor(TColor color);
 
     virtual QWidget& Widget() = 0;
 
+protected:
+    // Fills the control's background; a text box fills the area behind its text instead.
+    virtual void FillBackground(TColor color);
+
 private:
     int tabOrder_ = -1;
+    TColor color_ = clBtnFace;
+    TColor textColor_ = clWindowText;
 };
 
 // The form (TForm) that `w` lies on, or nullptr.

@@ -13,17 +13,21 @@ namespace {
 class TOkBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
+    bool owned = true;
 
 protected:
     void showEvent(QShowEvent* event) override {
+        if (owned) NameOwner(this);
         QMessageBox::showEvent(event);
         CentreOnScreen(this, HomeScreen());
     }
 };
 }  // namespace
 
-void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+               bool owned) {
     TOkBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
+    box.owned = owned;
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -47,5 +51,5 @@ void ShowLastResortBox(const std::string& text) {
         std::fputs(text.c_str(), stderr);
         return;
     }
-    ShowOkBox(QMessageBox::Critical, QStringLiteral("Application Error"), text);
+    ShowOkBox(QMessageBox::Critical, QStringLiteral("Application Error"), text, false);
 }

@@ -1,8 +1,11 @@
 #include "forms/Graphics.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "forms/IconImage.h"
@@ -42,14 +45,41 @@ QFont ToQFont(const TFont& font) {
     return f;
 }
 
-void ApplyFont(QWidget& widget, const TFont& font) {
-    widget.setFont(ToQFont(font));
+namespace {
+double RelativeLuminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ResolveTextColor(TColor text, TColor background, const QPalette& palette) {
+    const QColor c = text.Resolve(palette);
+    if (text.kind == TColor::Kind::Rgb || background.kind != TColor::Kind::Rgb) return c;
+    if (ContrastRatio(c, background.Resolve(palette)) >= kMinimumTextContrast) return c;
+    return clBlack.Resolve(palette);
+}
+
+// System colours are read from the application's palette: the widget's own already holds the
+// text colour an earlier call chose.
+void ApplyTextColor(QWidget& widget, TColor text, TColor background) {
+    const QColor c = ResolveTextColor(text, background, QApplication::palette());
     QPalette p = widget.palette();
-    const QColor c = font.Color.Resolve(p);
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
     p.setColor(QPalette::ButtonText, c);
     widget.setPalette(p);
+}
+
+void ApplyFont(QWidget& widget, const TFont& font, TColor background) {
+    widget.setFont(ToQFont(font));
+    ApplyTextColor(widget, font.Color, background);
 }
 
 void ApplyColor(QWidget& widget, TColor color) {

@@ -46,9 +46,24 @@ QFont SansSerifFont(int pixelHeight, bool bold);
 // The Qt font for `font` (its Name goes through the same substitution).
 QFont ToQFont(const TFont& font);
 
-// Gives `widget` the font, and the font's colour to its plain, edit and button text. A form and
-// a control set their fonts alike; children that have no font of their own follow.
-void ApplyFont(QWidget& widget, const TFont& font);
+// The contrast of two colours by their relative luminance (sRGB): 1 for equal colours, 21 for
+// black on white.
+double ContrastRatio(const QColor& a, const QColor& b);
+// Text below this contrast with its background does not read (the usual accessibility threshold).
+inline constexpr double kMinimumTextContrast = 4.5;
+
+// The colour of text `text` drawn on `background`, system colours taken from `palette`. A system
+// text colour on a fixed (Rgb) background is kept only while it reads there; otherwise the text is
+// black. A dark desktop palette would else put near-white text on sky blue. Fixed text colours,
+// and any text on a background that follows the palette, are taken as they are.
+QColor ResolveTextColor(TColor text, TColor background, const QPalette& palette);
+
+// Gives `widget` the font, and the font's colour (by ResolveTextColor on `background`) to its
+// plain, edit and button text. A form and a control set their fonts alike; children that have no
+// font of their own follow.
+void ApplyFont(QWidget& widget, const TFont& font, TColor background);
+// Gives the plain, edit and button text of `widget` the colour `text` takes on `background`.
+void ApplyTextColor(QWidget& widget, TColor text, TColor background);
 // Fills the background of `widget` with `color`.
 void ApplyColor(QWidget& widget, TColor color);
 

@@ -7,4 +7,6 @@
 
 // Shows `text` as plain text (markup is not interpreted) with one OK button that is both default
 // and escape button, modal to the whole program and centred on the screen; returns when closed.
-void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const std::string& text);
+// An `owned` box belongs to the main form while that is on the screen (OwnerWindow).
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+               bool owned = true);

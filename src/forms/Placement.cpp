@@ -86,3 +86,16 @@ void CentreOnScreen(QWidget* window, QScreen* screen) {
         topLeft += QPoint(m.left(), m.top());
     window->move(topLeft);
 }
+
+QWidget* OwnerWindow(const QWidget* window) {
+    if (!Application) return nullptr;
+    TForm* main = Application->MainForm();
+    return main && main != window && main->isVisible() ? main : nullptr;
+}
+
+void NameOwner(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) return;
+    QWidget* owner = OwnerWindow(window);
+    handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}

@@ -20,3 +20,11 @@ QScreen* HomeScreen();
 // Moves the frame of `window` (at its current size) to the centre of `screen`'s available area,
 // each coordinate raised to the area's edge if the window is larger.
 void CentreOnScreen(QWidget* window, QScreen* screen);
+
+// The window that `window` (a modal form or a message box) belongs to: the main form while it is
+// on the screen, else none. The Info dialog, shown before the main form, stands on its own.
+QWidget* OwnerWindow(const QWidget* window);
+// Names OwnerWindow(window) as the transient parent of `window`'s native window, which must
+// exist and not be mapped yet (from showEvent): a taskbar then leaves the window out, and a window
+// manager keeps it above its owner.
+void NameOwner(QWidget* window);

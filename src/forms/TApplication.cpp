@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "forms/MessageBox.h"
+#include "forms/Platform.h"
 #include "runtime/Exception.h"
 
 TApplication* Application = nullptr;
@@ -42,7 +43,9 @@ char32_t LastCharacter(const std::string& text) {
 
 TApplication::TApplication(const char* programName) : programName_(programName ? programName : "") {
     argv_[0] = programName_.data();
-    qt_ = std::make_unique<QApplication>(argc_, argv_);
+    qt_ = StartQt(argc_, argv_);
+    // Standard texts (a text box's context menu, say) in the desktop's language.
+    qtTranslation_ = LoadQtTranslation();
     // Only closing the main form ends the run; a dialog closed while no other window is on the
     // screen yet (the Info dialog at start) must not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -61,6 +64,7 @@ TApplication::~TApplication() {
     mainForm_ = nullptr;
     if (Application == this) Application = nullptr;
     endRequestReceiver_.reset();
+    qtTranslation_.reset();
     qt_.reset();
 }
 

@@ -12,12 +12,15 @@
 class Exception;
 class QApplication;
 class QObject;
+class QTranslator;
 
 class TApplication {
 public:
     // `programName` is argv[0]. Qt is handed nothing else, so no command-line option reaches it.
     // The title comes from the running executable's file name (TitleFromExeName); the icon from
-    // the resource ":/MAINICON.ico" when the program has one. Sets `Application`.
+    // the resource ":/MAINICON.ico" when the program has one. Loads Qt's own translation for the
+    // system locale. Without a display the process ends here with status 1 (StartQt). Sets
+    // `Application`.
     explicit TApplication(const char* programName);
     // Hides the forms, then destroys them in the reverse order of their creation.
     ~TApplication();
@@ -65,6 +68,7 @@ private:
     std::string programName_;
     char* argv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<QTranslator> qtTranslation_;
     std::unique_ptr<QObject> endRequestReceiver_;
     std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;

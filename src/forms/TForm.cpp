@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/Accessibility.h"
 #include "forms/Controls.h"
 #include "forms/Placement.h"
 #include "forms/TApplication.h"
@@ -16,6 +17,7 @@
 #include "runtime/Exception.h"
 
 TForm::TForm() : QDialog(nullptr) {
+    InstallAccessibleContainers();
     setSizeGripEnabled(false);
     ApplyWindowFlags();
 }
@@ -52,7 +54,7 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 // belong to the system menu, so without biSystemMenu the caption bar carries the caption alone.
 // A fixed-size window is never offered maximise.
 void TForm::ApplyWindowFlags() {
-    Qt::WindowFlags flags = borderStyle_ == bsDialog ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = borderStyle_ == bsDialog || owned_ ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (borderIcons_ & biSystemMenu) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -63,11 +65,14 @@ void TForm::ApplyWindowFlags() {
 }
 
 void TForm::SetColor(TColor color) {
+    color_ = color;
     ApplyColor(*this, color);
+    ApplyTextColor(*this, textColor_, color_);
 }
 
 void TForm::SetFont(const TFont& font) {
-    ApplyFont(*this, font);
+    textColor_ = font.Color;
+    ApplyFont(*this, font, color_);
 }
 
 void TForm::SetIcon(const TIcon& icon) {
@@ -138,6 +143,7 @@ void TForm::setVisible(bool visible) {
             // Before the native window exists, move() places the frame's top-left corner.
             PlaceForFirstShowing();
         }
+        NameTextBoxes(*this);
         FocusFirstControl();
     }
     QDialog::setVisible(visible);
@@ -153,9 +159,29 @@ bool TForm::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+void TForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Window managers offer fullscreen even on fixed-size windows, which then show their controls
+    // in one corner of the screen.
+    const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & refused) setWindowState(windowState() & ~refused);
+}
+
+// The native window exists here and is not mapped yet: the owner goes into the hints it is mapped
+// with.
+void TForm::showEvent(QShowEvent* event) {
+    NameOwner(this);
+    QDialog::showEvent(event);
+}
+
 int TForm::ShowModal() {
     if (isVisible()) throw EInvalidOperation("Cannot make a visible window modal");
     QPointer<QWidget> previous = QApplication::activeWindow();
+    // Qt names an owner only for dialog-type windows. A form whose native window exists already
+    // is made anew by the change, which none of the program's forms meets.
+    owned_ = OwnerWindow(this) != nullptr;
+    ApplyWindowFlags();
     modalResult_ = mrNone;
     modal_ = true;
     setWindowModality(Qt::ApplicationModal);

@@ -2,7 +2,8 @@
 // A form: a top-level window that is either the application's main window or a dialog shown
 // modally. A form is created hidden. Its settings are applied as they are set, except Left, Top
 // and Position, which take effect when the form is first shown, and TabOrder. Every showing gives
-// the focus to the first control in tab order that can take it.
+// the focus to the first control in tab order that can take it. A form's size is fixed: it takes
+// neither a maximised nor a fullscreen state, from the program or from the window manager.
 
 #include <QDialog>
 #include <functional>
@@ -74,6 +75,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -90,5 +93,9 @@ private:
     bool shownBefore_ = false;
     int modalResult_ = mrNone;
     bool modal_ = false;
+    // Shown modally over the main form: a dialog-type window, since only those name their owner.
+    bool owned_ = false;
     QEventLoop* modalLoop_ = nullptr;
+    TColor color_ = clBtnFace;
+    TColor textColor_ = clWindowText;
 };

@@ -84,7 +84,7 @@ void TMemo::SetWordWrap(bool wrap) {
     setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void TMemo::SetColor(TColor color) {
+void TMemo::FillBackground(TColor color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color.Resolve(p));
     setPalette(p);

@@ -46,11 +46,11 @@ public:
 
     void SetReadOnly(bool readOnly);
     void SetWordWrap(bool wrap);
-    void SetColor(TColor color) override;  // the fill behind the text
     void SetFont(const TFont& font) override;
     QWidget& Widget() override { return *this; }
 
 protected:
+    void FillBackground(TColor color) override;  // the fill behind the text
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real program in a real X session (Xvfb, xfwm4), driven by xdotool as a user would drive it:
-# a passed quiz, a failed one, the About box between two questions, a run without Data.txt.
+# a passed quiz, a failed one, the About box between two questions, a run without Data.txt; then
+# what desktops bring: fullscreen requests, a dark palette, a Russian locale, no display.
 #
 #   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR
 #
-# Set E2E_SHOTS=DIR to keep a screenshot of every step there.
+# Set E2E_SHOTS=DIR to keep a screenshot of every step there, and E2E_PALETTE=dark to run every
+# step under a dark desktop palette.
 set -euo pipefail
 
 program=$(readlink -f "$1")
@@ -80,6 +82,63 @@ key_to() {
 # Clicks at client coordinates $2, $3 of window $1.
 click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
 
+# The window that window $1 names as its owner (WM_TRANSIENT_FOR), in decimal; empty for none.
+owner_of() {
+  local id
+  id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -z "$id" ] || echo $((id))
+}
+
+# Fails unless window $1 names window $2 (empty: none) as its owner; $3 says which window.
+expect_owner() {
+  local owner
+  owner=$(owner_of "$1")
+  [ "$owner" = "$2" ] || fail "$3: WM_TRANSIENT_FOR names '${owner:-none}', expected '${2:-none}'"
+}
+
+client_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
+# Asks the window manager to make window $1 fullscreen, as a pager or a shortcut would, and fails
+# unless its client area is back at $2 (WIDTHxHEIGHT) and not fullscreen; $3 names the window.
+# The manager takes the request within milliseconds; the half second keeps a slow machine from
+# passing before it has.
+refuses_fullscreen() {
+  local i size=
+  wmctrl -i -r "$1" -b add,fullscreen || fail "$3: wmctrl could not send the request"
+  sleep 0.5
+  for i in $(seq 30); do
+    size=$(client_size "$1")
+    if [ "$size" = "$2" ] && ! xprop -id "$1" _NET_WM_STATE | grep -q FULLSCREEN; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$3: after a fullscreen request the client area is $size, not $2"
+}
+
+# The darkest and the lightest grey level (0 to 255) of the rectangle X Y W H ($2 to $5, client
+# coordinates) of window $1, as it is on the screen.
+grey_range() {
+  import -window "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray \
+    -format '%[fx:int(255*minima)] %[fx:int(255*maxima)]' info:-
+}
+
+# The first visible window of process $1 whose title matches $2 (any with ''); fails after 15 s.
+# By process, since without the glibc locale Qt writes Cyrillic titles into WM_NAME in another
+# encoding.
+wait_window_of() {
+  local id i
+  for i in $(seq 150); do
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 main_title='DIMOR_k. Тест на знание компьютерного сленга. V1.0'
 info_title='Инфо'
 congrats_title='МОИ ПОЗДРАЛЕНИЯ!!!'
@@ -92,9 +151,27 @@ hooray_button=(232 168)   # Form3.Button1 at 152, 152, 161 x 33
 answer_buttons=("" "132 200" "396 200" "132 240" "396 240")
 about_button=(436 272)    # Button5 at 360, 0 in GroupBox1 at 8, 264; 137 x 17
 
+# A dark palette without a desktop: Qt's KDE platform theme reads these colours (Breeze Dark).
+dark_config="$work/dark"
+mkdir -p "$dark_config"
+printf '%s\n' '[Colors:Window]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=239,240,241' \
+  '[Colors:View]' 'BackgroundNormal=35,38,41' 'ForegroundNormal=239,240,241' \
+  '[Colors:Button]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=239,240,241' \
+  >"$dark_config/kdeglobals"
+# Without a session bus the KDE theme's D-Bus library leaks a buffer, which is not ours to mend.
+dark_env=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
+  XDG_CONFIG_HOME="$dark_config" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+palette_env=()
+if [ "${E2E_PALETTE:-}" = dark ]; then palette_env=("${dark_env[@]}"); fi
+
+# Starts the program in directory $1 under locale $2 (default C.UTF-8), with the environment
+# settings that follow.
 pid=
 start_in() {
-  (cd "$1" && exec "$program") &
+  local dir=$1 locale=${2:-C.UTF-8}
+  shift $(($# < 2 ? $# : 2))
+  (cd "$dir" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$locale" \
+    "${palette_env[@]}" "$@" "$program") &
   pid=$!
 }
 
@@ -117,6 +194,7 @@ pass_info_dialog() {
   xdotool search --onlyvisible --name "^$main_title\$" >/dev/null 2>&1 &&
     fail "$1: the main window is on the screen before the Info dialog was closed"
   shot "$1-info"
+  expect_owner "$info" "" "$1: the Info dialog, before the main window"
   click "$info" "${ready_button[@]}"
   wait_gone "$info_title" || fail "$1: the Info dialog did not close"
 }
@@ -136,9 +214,11 @@ start_in "$dir"
 pass_info_dialog passed
 main=$(wait_window "$main_title") || fail "passed: the main window did not come up"
 shot passed-first-question
+refuses_fullscreen "$main" 531x296 "passed: the main window"
 click "$main" "${about_button[@]}"
 about=$(wait_window "$about_title") || fail "passed: the About box did not open"
 shot passed-about
+expect_owner "$about" "$main" "passed: the About box"
 key_to "$about" Return
 wait_gone "$about_title" || fail "passed: Enter did not close the About box"
 answer 1
@@ -147,6 +227,7 @@ shot passed-second-question
 answer 1
 hooray=$(wait_window "$congrats_title") || fail "passed: no congratulations dialog"
 shot passed-congratulations
+expect_owner "$hooray" "$main" "passed: the congratulations dialog"
 click "$hooray" "${hooray_button[@]}"
 expect_exit 0 passed
 [ ! -e "$dir/Data_Decoder.txt" ] || fail "passed: the temporary copy was left behind"
@@ -159,6 +240,7 @@ pass_info_dialog failed
 answer 2
 box=$(wait_window Information) || fail "failed: no failure message"
 shot failed-message
+expect_owner "$box" "$(wait_window "$main_title")" "failed: the failure message"
 key_to "$box" Return
 expect_exit 0 failed
 echo "ok - a wrong answer shows the failure message and ends with exit code 0"
@@ -178,4 +260,65 @@ box=$(wait_window Information) || fail "missing: no failure message"
 key_to "$box" Escape
 expect_exit 0 missing
 echo "ok - without Data.txt the error is shown, then any answer fails"
+
+# 4. A fullscreen request to the Info dialog: it keeps its client size (the main window's was
+# tried in 1).
+dir=$(new_dir fullscreen one.txt)
+start_in "$dir"
+info=$(wait_window "$info_title") || fail "fullscreen: the Info dialog did not come up"
+refuses_fullscreen "$info" 466x266 "fullscreen: the Info dialog"
+click "$info" "${ready_button[@]}"
+main=$(wait_window "$main_title") || fail "fullscreen: the main window did not come up"
+wmctrl -i -c "$main"
+expect_exit 0 fullscreen
+echo "ok - fullscreen requests leave the Info dialog and the main window at their sizes"
+
+# 5. A dark desktop palette: the question reads black on its sky blue.
+dir=$(new_dir dark one.txt)
+start_in "$dir" C.UTF-8 "${dark_env[@]}"
+pass_info_dialog dark
+main=$(wait_window "$main_title") || fail "dark: the main window did not come up"
+sleep 0.3
+shot dark-main
+# The margin left of Label2 (8, 160): the palette's face colour, dark if the palette took.
+read -r _ face <<<"$(grey_range "$main" 1 160 6 13)"
+[ "$face" -lt 100 ] || fail "dark: the window face is grey $face: the dark palette did not take"
+# Inside Memo1 (8, 24, 513 x 129), within its border: sky blue, and text far darker.
+read -r ink paper <<<"$(grey_range "$main" 12 28 505 121)"
+[ "$paper" -gt 180 ] || fail "dark: the question box is not sky blue (grey $paper)"
+[ "$ink" -lt 64 ] || fail "dark: the question's darkest pixel is grey $ink, not black text"
+wmctrl -i -c "$main"
+expect_exit 0 dark
+echo "ok - under a dark palette the question is black on sky blue"
+
+# 6. Qt's own texts: the Russian translation is loaded under a Russian locale, none under C.
+# A loaded translation file is mapped into the process.
+qt_translations() { { grep -o 'qtbase_[^/]*\.qm$' "/proc/$1/maps" || true; } | sort -u | paste -sd ' '; }
+for case in "ru_RU.UTF-8 qtbase_ru.qm" "C.UTF-8"; do
+  read -r locale expected <<<"$case"
+  dir=$(new_dir "locale-$locale" one.txt)
+  start_in "$dir" "$locale"
+  info=$(wait_window_of "$pid" '') || fail "locale $locale: no window came up"
+  loaded=$(qt_translations "$pid")
+  [ "$loaded" = "${expected:-}" ] || fail "locale $locale: Qt translations loaded: '${loaded:-none}'"
+  # The text box's context menu, for the screenshot.
+  xdotool mousemove --sync --window "$info" 100 100 click 3
+  sleep 0.3
+  shot "locale-$locale-context-menu"
+  xdotool key Escape
+  click "$info" "${ready_button[@]}"
+  main=$(wait_window_of "$pid" DIMOR_k) || fail "locale $locale: the main window did not come up"
+  wmctrl -i -c "$main"
+  expect_exit 0 "locale $locale"
+done
+echo "ok - a Russian locale loads Qt's Russian translation, the C locale none"
+
+# 7. No display: one line on standard error and exit status 1, no abort.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$work/no-display.txt" || code=$?
+said=$(cat "$work/no-display.txt")
+[ "$code" -eq 1 ] || fail "no display: exit code $code, expected 1: $said"
+[ "$(wc -l <"$work/no-display.txt")" -eq 1 ] || fail "no display: not one line: $said"
+grep -q "^$(basename "$program"): .*display" <<<"$said" || fail "no display: it says '$said'"
+echo "ok - without a display the program says so in one line and ends with status 1"
 exit 0

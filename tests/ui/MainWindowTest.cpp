@@ -3,6 +3,7 @@
 // temporary current directory. What is checked is what the user would see at each step.
 
 #include <unistd.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -149,6 +151,21 @@ std::function<bool()> Steps(User& user, std::vector<Step> steps) {
     };
 }
 
+// Whether `window` names `owner` (null: none) as the window it belongs to.
+bool OwnedBy(const QWidget* window, const QWidget* owner) {
+    const QWindow* parent =
+        window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+    return parent == (owner ? owner->windowHandle() : nullptr);
+}
+
+// The objects that assistive technology is offered among the controls of `form`.
+QList<QObject*> AccessibleChildren(QWidget* form) {
+    QList<QObject*> objects;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form);
+    for (int i = 0; iface && i < iface->childCount(); ++i) objects << iface->child(i)->object();
+    return objects;
+}
+
 bool InfoDialogUp() {
     return QApplication::activeModalWidget() == Form2;
 }
@@ -184,6 +201,9 @@ class MainWindowTest : public QObject {
         return {"Info dialog", InfoDialogUp, [this] {
                     user_.Expect(!Form1->isVisible(),
                                  "main window on screen under the Info dialog");
+                    user_.Expect(OwnedBy(Form2, nullptr), "Info dialog owned by a window");
+                    user_.Expect(Form2->Memo1->accessibleName() == "Инфо",
+                                 "Info text's accessible name: " + Form2->Memo1->accessibleName());
                     Click(Form2->Button1);
                 }};
     }
@@ -196,6 +216,9 @@ class MainWindowTest : public QObject {
                                  QString("%1: caption %2").arg(name, box->windowTitle()));
                     user_.Expect(box->text() == text,
                                  QString("%1: text %2").arg(name, box->text()));
+                    // Before the main window is on the screen a box stands on its own.
+                    user_.Expect(OwnedBy(box, Form1->isVisible() ? Form1 : nullptr),
+                                 QString("%1: owner window").arg(name));
                     QTest::keyClick(box, Qt::Key(key));
                 }};
     }
@@ -229,6 +252,13 @@ private slots:
                  [&, first] {
                      *first = RecordOnScreen(records);
                      QVERIFY(*first);
+                     user_.Expect(
+                         Form1->Memo1->accessibleName() ==
+                             QString::fromStdString(Form1->Label1->Caption()),
+                         "question box's accessible name: " + Form1->Memo1->accessibleName());
+                     const QList<QObject*> offered = AccessibleChildren(Form1);
+                     user_.Expect(offered.contains(Form1->Memo1) && !offered.contains(Form1->Memo2),
+                                  "the question box, not the hidden text box, is offered");
                      user_.Expect(Captions() == std::vector<std::string>((*first)->answers,
                                                                          (*first)->answers + 4),
                                   "captions of the first question");
@@ -249,6 +279,11 @@ private slots:
                 {"congratulations", [] { return QApplication::activeModalWidget() == Form3; },
                  [&] {
                      user_.Expect(Form1->isVisible(), "main window gone under the congratulations");
+                     user_.Expect(OwnedBy(Form3, Form1),
+                                  "congratulations not owned by the main window");
+                     user_.Expect(Form3->Memo1->accessibleName() == "МОИ ПОЗДРАЛЕНИЯ!!!",
+                                  "congratulations text's accessible name: " +
+                                      Form3->Memo1->accessibleName());
                      Click(Form3->Button1);
                  }},
             }));
@@ -407,7 +442,11 @@ private slots:
                             Click(Form1->Button5);
                         }},
                        {"About box", [] { return QApplication::activeModalWidget() == AboutBox; },
-                        [] { Click(AboutBox->OKButton); }},
+                        [&] {
+                            user_.Expect(OwnedBy(AboutBox, Form1),
+                                         "About box not owned by the main window");
+                            Click(AboutBox->OKButton);
+                        }},
                        {"back to the question", MainWindowIdle,
                         [&, seen] {
                             const Seen now = look();

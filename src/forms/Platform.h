@@ -1,0 +1,17 @@
+#pragma once
+// Qt's side of the desktop session: the connection to the display, Qt's own texts in the user's
+// language. Internal to the form layer.
+
+#include <QApplication>
+#include <QTranslator>
+#include <memory>
+
+// Makes the Qt application. Without a display to connect to (no DISPLAY, a server that is gone)
+// the process writes one line "NAME: REASON" to standard error, REASON being what the platform
+// plugin reported, and ends with status 1 rather than aborting. Qt's other messages from this
+// step are passed on as usual once it has succeeded. `argc`, `argv` must outlive the result.
+std::unique_ptr<QApplication> StartQt(int& argc, char** argv);
+
+// Qt's translation (qtbase) for the system locale, installed on the application; null when Qt has
+// none for that language (English, or the translations package missing).
+std::unique_ptr<QTranslator> LoadQtTranslation();

@@ -1,0 +1,194 @@
+// Forms on real desktops: text that reads on its fill under any palette, fixed size against
+// maximised and fullscreen states, what assistive technology is offered.
+
+#include <QAccessible>
+#include <QtTest>
+
+#include "forms/Forms.h"
+
+namespace {
+
+QPalette PaletteWithText(QColor text) {
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Button, text == Qt::black ? QColor(239, 239, 239) : QColor(49, 54, 59));
+    return p;
+}
+
+const QColor kNearWhite(239, 240, 241);  // the text colour of a common dark palette
+
+// Sets the application palette for one test and puts the old one back.
+class PaletteScope {
+public:
+    explicit PaletteScope(const QPalette& p) : old_(QApplication::palette()) {
+        QApplication::setPalette(p);
+    }
+    ~PaletteScope() { QApplication::setPalette(old_); }
+
+private:
+    QPalette old_;
+};
+
+QStringList AccessibleChildNames(QObject* container, QList<QObject*>* objects = nullptr) {
+    QStringList names;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(container);
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        names << child->text(QAccessible::Name);
+        if (objects) objects->push_back(child->object());
+        if (iface->indexOfChild(child) != i) names << "<index mismatch>";
+    }
+    return names;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TColor)
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contrastRatio() {
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(ContrastRatio(Qt::white, Qt::black), 21.0);
+        QCOMPARE(ContrastRatio(QColor(166, 202, 240), QColor(166, 202, 240)), 1.0);
+        // Near-white on sky blue, black on sky blue.
+        QCOMPARE(qRound(ContrastRatio(kNearWhite, QColor(166, 202, 240)) * 100), 149);
+        QCOMPARE(qRound(ContrastRatio(Qt::black, QColor(166, 202, 240)) * 10), 123);
+    }
+
+    void textColourOnItsFill_data() {
+        QTest::addColumn<QColor>("paletteText");
+        QTest::addColumn<TColor>("text");
+        QTest::addColumn<TColor>("fill");
+        QTest::addColumn<QColor>("expected");
+        const TColor white{TColor::Kind::Rgb, 255, 255, 255};
+        QTest::newRow("light palette on sky blue: the palette's text")
+            << QColor(Qt::black) << clWindowText << clSkyBlue << QColor(Qt::black);
+        QTest::newRow("dark palette on sky blue: black")
+            << kNearWhite << clWindowText << clSkyBlue << QColor(Qt::black);
+        QTest::newRow("dark palette on the palette's own fill: the palette's text")
+            << kNearWhite << clWindowText << clBtnFace << kNearWhite;
+        QTest::newRow("fixed text colour is kept even where it does not read")
+            << kNearWhite << white << clSkyBlue << QColor(Qt::white);
+        QTest::newRow("palette text not reading on a dark fixed fill: black all the same")
+            << QColor(90, 90, 90) << clWindowText << TColor{TColor::Kind::Rgb, 20, 20, 20}
+            << QColor(Qt::black);
+        // 4.5 : 1 on white lies between these two greys (4.54 and 4.48).
+        QTest::newRow("grey just reading on white: kept")
+            << QColor(118, 118, 118) << clWindowText << white << QColor(118, 118, 118);
+        QTest::newRow("grey just not reading on white: black")
+            << QColor(119, 119, 119) << clWindowText << white << QColor(Qt::black);
+    }
+    void textColourOnItsFill() {
+        QFETCH(QColor, paletteText);
+        QFETCH(TColor, text);
+        QFETCH(TColor, fill);
+        QFETCH(QColor, expected);
+        QCOMPARE(ResolveTextColor(text, fill, PaletteWithText(paletteText)), expected);
+    }
+
+    // The rule where the controls meet it, whichever of font and fill is set first; controls on
+    // the form's own fill keep following the palette.
+    void controlsUnderADarkPalette() {
+        PaletteScope dark(PaletteWithText(kNearWhite));
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetFont(TFont{});
+        auto* colourFirst = new TMemo(&form);
+        colourFirst->SetColor(clSkyBlue);
+        colourFirst->SetFont(TFont{"MS Sans Serif", -13, fsBold, clWindowText});
+        auto* fontFirst = new TMemo(&form);
+        fontFirst->SetFont(TFont{"MS Sans Serif", -13, fsBold, clWindowText});
+        fontFirst->SetColor(clSkyBlue);
+        auto* label = new TLabel(&form);
+        label->SetCaption("label");
+        auto* button = new TButton(&form);
+        button->SetFont(TFont{"MS Sans Serif", -11, fsBold, clWindowText});
+        for (TMemo* memo : {colourFirst, fontFirst}) {
+            QCOMPARE(memo->palette().color(QPalette::Text), QColor(Qt::black));
+            QCOMPARE(memo->palette().color(QPalette::Base), QColor(166, 202, 240));
+        }
+        QCOMPARE(label->palette().color(QPalette::WindowText), kNearWhite);
+        QCOMPARE(button->palette().color(QPalette::ButtonText), kNearWhite);
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(49, 54, 59));
+    }
+
+    void fixedSizeRefusesMaximisedAndFullscreen_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("fullscreen") << int(Qt::WindowFullScreen);
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("both") << int(Qt::WindowMaximized | Qt::WindowFullScreen);
+    }
+    void fixedSizeRefusesMaximisedAndFullscreen() {
+        QFETCH(int, state);
+        for (TFormBorderStyle style : {bsSingle, bsDialog}) {
+            TForm form;
+            form.SetBorderStyle(style);
+            form.SetClientWidth(300);
+            form.SetClientHeight(200);
+            form.SetLeft(100);
+            form.SetTop(80);
+            form.Show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            const QRect before = form.geometry();
+            form.setWindowState(Qt::WindowStates(state));
+            QCOMPARE(form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), 0);
+            QCOMPARE(
+                form.windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+                0);
+            QTRY_COMPARE(form.geometry(), before);
+            // A minimised form stays minimised.
+            form.setWindowState(Qt::WindowMinimized | Qt::WindowFullScreen);
+            QCOMPARE(form.windowState(), Qt::WindowMinimized);
+        }
+    }
+
+    void accessibleNamesAndHiddenControls() {
+        TForm form;
+        form.SetCaption("Caption of the form");
+        auto* other = new TLabel(&form);  // beside the box, not above it
+        other->SetBounds(400, 8, 100, 13);
+        other->SetCaption("Beside");
+        auto* far = new TLabel(&form);
+        far->SetBounds(8, 0, 100, 13);
+        far->SetCaption("Further up");
+        auto* label = new TLabel(&form);
+        label->SetBounds(8, 16, 100, 13);
+        label->SetCaption("Question:");
+        auto* question = new TMemo(&form);
+        question->SetBounds(8, 32, 300, 100);
+        auto* hidden = new TMemo(&form);
+        hidden->SetBounds(8, 140, 100, 50);
+        hidden->SetVisible(false);
+        auto* box = new TGroupBox(&form);
+        box->SetBounds(8, 200, 300, 60);
+        box->SetCaption("Group");
+        auto* unlabelled = new TMemo(box);  // no label above it in its own container
+        unlabelled->SetBounds(4, 16, 200, 30);
+        auto* hiddenButton = new TButton(box);
+        hiddenButton->SetCaption("Hidden");
+        hiddenButton->SetVisible(false);
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(question->accessibleName(), QString("Question:"));
+        QCOMPARE(unlabelled->accessibleName(), QString("Caption of the form"));
+        QList<QObject*> children;
+        AccessibleChildNames(&form, &children);
+        QVERIFY(children.contains(question));
+        QVERIFY(!children.contains(hidden));
+        QCOMPARE(children.size(), 5);  // three labels, the shown memo, the group box
+        const QStringList inBox = AccessibleChildNames(box);
+        QCOMPARE(inBox, QStringList{"Caption of the form"});
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
+                 QString("Group"));
+        // Shown later, a control is offered from then on.
+        hidden->SetVisible(true);
+        QVERIFY(AccessibleChildNames(&form).size() == 6);
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "DesktopTest.moc"
