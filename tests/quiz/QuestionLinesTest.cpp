@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"CrLfAloneIsOneEmptyLine", "\r\n", {""}},
                       SplitCase{"LfCrAloneIsTwoEmptyLines", "\n\r", {"", ""}},
                       SplitCase{"CrCrLf", "\r\r\n", {"", ""}},
+                      SplitCase{"TwoLoneCrsAreTwoBreaks", "a\r\rb", {"a", "", "b"}},
                       SplitCase{"NulCutsTheText", "a\r\nb\0c\r\nd"s, {"a", "b"}},
                       SplitCase{"NulFirst", "\0a\r\nb"s, {}},
                       SplitCase{"NulRightAfterBreak", "a\r\n\0b"s, {"a"}},
