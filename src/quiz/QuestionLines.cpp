@@ -1,46 +1,27 @@
 #include "quiz/QuestionLines.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/Exception.h"
 
 namespace {
 
-// The text before its first NUL byte.
-std::string_view CutAtNul(std::string_view text) {
-    const void* nul = std::memchr(text.data(), '\0', text.size());
-    return nul ? text.substr(0, static_cast<const char*>(nul) - text.data()) : text;
+// Offset of the first CR or LF at or after `from`, or the text's size when there is none.
+std::size_t NextBreak(std::string_view text, std::size_t from) noexcept {
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+    return from;
 }
 
-// Calls emit(begin, end) for every line of `text` (already cut at its NUL), as offsets.
-template <typename Emit>
-void ForEachLine(std::string_view text, Emit emit) {
-    const std::size_t n = text.size();
-    std::size_t begin = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        emit(begin, i);
-        // CR LF is one break; LF CR is two, because an LF is only swallowed after a CR.
-        i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-        begin = i;
-    }
-    // A break at the very end begins no further line; the empty text has none at all.
-    if (begin < n) emit(begin, n);
+// Offset just past the break at `at` (CR LF counts as one).
+std::size_t PastBreak(std::string_view text, std::size_t at) noexcept {
+    return at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
 }
 
 }  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
-    text = CutAtNul(text);
     std::vector<std::string_view> lines;
-    ForEachLine(text,
-                [&](std::size_t b, std::size_t e) { lines.push_back(text.substr(b, e - b)); });
+    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 
@@ -49,24 +30,44 @@ void QuestionLines::SetText(std::string_view text) {
     Assign(std::string(CutAtNul(text)));
 }
 
+void QuestionLines::AdoptText(std::string text) {
+    if (text.size() > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");
+    Assign(std::move(text));
+}
+
 void QuestionLines::Assign(std::string text) {
     text.resize(CutAtNul(text).size());
-    std::vector<Span> lines;
-    ForEachLine(text, [&](std::size_t b, std::size_t e) {
-        lines.push_back({static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)});
+    // Counted first, so that the index is allocated once at its final size.
+    std::size_t count = 0;
+    ForEachLine(text, [&](std::string_view) { ++count; });
+    std::vector<std::uint32_t> marks;
+    marks.reserve((count + kMarkEvery - 1) / kMarkEvery);
+    std::size_t line = 0;
+    ForEachLine(text, [&](std::string_view view) {
+        if (line++ % kMarkEvery == 0)
+            marks.push_back(static_cast<std::uint32_t>(view.data() - text.data()));
     });
     // Only now, with nothing left to fail, is the old content replaced.
     text_ = std::move(text);
-    lines_ = std::move(lines);
+    lineCount_ = static_cast<std::int32_t>(count);
+    marks_ = std::move(marks);
 }
 
 std::int32_t QuestionLines::LineCount() const noexcept {
-    return static_cast<std::int32_t>(lines_.size());
+    return lineCount_;
+}
+
+std::size_t QuestionLines::LineStart(std::int32_t i) const noexcept {
+    std::size_t at = marks_[static_cast<std::size_t>(i / kMarkEvery)];
+    for (std::int32_t k = i % kMarkEvery; k > 0; --k) at = PastBreak(text_, NextBreak(text_, at));
+    return at;
 }
 
 std::string_view QuestionLines::LineAt(std::int32_t i) const noexcept {
-    if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) return {};
-    const Span s = lines_[static_cast<std::size_t>(i)];
-    return std::string_view(text_).substr(s.begin,
-                                          std::min<std::size_t>(s.end - s.begin, kMaxLineLength));
+    if (i < 0 || i >= lineCount_) return {};
+    const std::string_view text(text_);
+    const std::size_t begin = LineStart(i);
+    // Only the part that is given back is scanned for the line's end.
+    const std::string_view head = text.substr(begin, kMaxLineLength);
+    return head.substr(0, NextBreak(head, 0));
 }

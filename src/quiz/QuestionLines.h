@@ -13,6 +13,34 @@
 
 #include "runtime/TextFile.h"
 
+// The text before its first NUL byte.
+inline std::string_view CutAtNul(std::string_view text) noexcept {
+    const std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+// Calls emit(line) for every line of `text` by the rules above, in order, uncut; each view points
+// into `text`. Nothing is stored, so a text of millions of lines costs no memory per line.
+template <typename Emit>
+void ForEachLine(std::string_view text, Emit&& emit) {
+    text = CutAtNul(text);
+    const std::size_t n = text.size();
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        emit(text.substr(begin, i - begin));
+        // CR LF is one break; LF CR is two, because an LF is only swallowed after a CR.
+        i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+        begin = i;
+    }
+    // A break at the very end begins no further line; the empty text has none at all.
+    if (begin < n) emit(text.substr(begin));
+}
+
 // The lines of `text` by the rules above, uncut. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
@@ -35,6 +63,8 @@ public:
 
     // Replaces all lines with those of `text`; EInvalidOperation past kCapacity, lines unchanged.
     void SetText(std::string_view text);
+    // As SetText, taking over `text` instead of copying it.
+    void AdoptText(std::string text);
 
     std::int32_t LineCount() const noexcept;
     // Line i cut to kMaxLineLength bytes; the empty text for i at or past LineCount().
@@ -46,13 +76,15 @@ private:
     // Takes `text` (within kCapacity) as the new text.
     void Assign(std::string text);
 
-    // A line as offsets into text_, so that copying or moving the store never leaves a line
-    // pointing into another object's text.
-    struct Span {
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
+    // Offset in text_ of the first byte of line i: past the break that ends line i - 1.
+    std::size_t LineStart(std::int32_t i) const noexcept;
+
+    // Every kMarkEvery-th line's start is kept; LineAt scans forward from the nearest one, so the
+    // index costs 4 bytes per 8 lines, not per line, and a fetch passes at most 7 breaks.
+    static constexpr std::int32_t kMarkEvery = 8;
     // The text up to its first NUL byte; kCapacity keeps every offset within 32 bits.
     std::string text_;
-    std::vector<Span> lines_;
+    std::int32_t lineCount_ = 0;
+    // marks_[k]: offset of the start of line k * kMarkEvery.
+    std::vector<std::uint32_t> marks_;
 };

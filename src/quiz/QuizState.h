@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "quiz/QuestionSlots.h"
 
 class QuestionLines;
 
@@ -24,14 +26,15 @@ public:
 
 class QuizState {
 public:
-    // The table of asked questions has at least this many slots, and one per record beyond.
+    // The table of asked questions has at least this many slots, and one per record beyond; a
+    // slot takes memory only once it is filled.
     static constexpr std::int32_t kMinSlots = 1000;
 
     QuizState();
 
     std::int32_t QuestionCount = 0;
     // Question texts in the order asked; slots not yet filled hold the empty text.
-    std::vector<std::string> AskedQuestions;
+    QuestionSlots AskedQuestions;
     // Index in the lines of the question text on screen: always 6 x a record number.
     std::int32_t CurrentLine = 0;
     // Number read from the record's sixth line; 0 until the first question is complete, so that
@@ -55,21 +58,23 @@ private:
     // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / 6 and read its
     // answer number.
     void ShowCurrentRecord();
-    // Puts `text` into slot AskedCount (counted from 1) and takes every record with that question
-    // text out of the draw.
+    // Puts `text` into slot AskedCount (counted from 1); from then on no record with that
+    // question text passes the repeat check.
     void RecordAsked(std::string_view text);
-    void TakeOutOfDraw(std::int32_t record);
+    // A record that passes the repeat check, each equally likely; -1 when none is left.
+    std::int32_t DrawUnasked();
 
     const QuestionLines* lines_ = nullptr;
     QuestionView* view_ = nullptr;
 
-    // The records the next draw chooses from: those whose question text is not empty and in no
-    // slot. Drawing from this pool is the same as drawing over all records and redrawing on a
-    // repeat, without the redraws. Built by StartQuiz; the views point into the lines, which
-    // nothing reloads during a quiz.
+    // The records the next draw chooses from: those with a non-empty question text, less those
+    // found asked by earlier draws. A record drawn here whose text has been asked is dropped and
+    // the draw repeated; as the asked texts only grow, a dropped record never passes again, so
+    // the record taken is equally likely among those that pass, and each record is dropped at
+    // most once. 4 bytes per record; built by StartQuiz.
     std::vector<std::int32_t> drawable_;
-    // Per record: its index in drawable_, or -1 once taken out.
-    std::vector<std::int32_t> drawableIndex_;
-    // Question text -> the records that carry it.
-    std::unordered_map<std::string_view, std::vector<std::int32_t>> recordsByText_;
+    // The question texts asked so far, as views into the lines, which nothing reloads during a
+    // quiz. The repeat check compares with these: the empty slots only ever match an empty text,
+    // which drawable_ never holds.
+    std::unordered_set<std::string_view> asked_;
 };

@@ -59,5 +59,9 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept {
 
 std::int32_t StrToInt(std::string_view text) {
     if (const auto value = TryStrToInt(text)) return *value;
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(NotAnIntegerMessage(text));
+}
+
+std::string NotAnIntegerMessage(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid integer value";
 }

@@ -8,10 +8,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Empty when the text is not of the accepted form.
 std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept;
+
+// "'TEXT' is not a valid integer value", the message of a failed conversion.
+std::string NotAnIntegerMessage(std::string_view text);
 
 // Raises EConvertError "'TEXT' is not a valid integer value", TEXT unchanged.
 std::int32_t StrToInt(std::string_view text);

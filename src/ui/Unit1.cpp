@@ -148,5 +148,5 @@ TButton* TForm1::AnswerButton(int K) const {
 }
 
 void FinalizeUnit1() {
-    std::vector<std::string>().swap(Quiz.AskedQuestions);
+    Quiz.AskedQuestions = QuestionSlots();
 }
