@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "quiz/QuestionLines.h"
+#include "runtime/Exception.h"
 #include "runtime/IoError.h"
 #include "runtime/TextFile.h"
 
@@ -22,10 +23,12 @@ void DecodeQuestionFile(QuestionLines& lines) {
     if (IoFailure f = stored.OpenForReading(kQuestionFileName, TextFile::Symlinks::Follow))
         RaiseInOutError(f);
     TextFile copy;
-    if (IoFailure f = copy.Create(kDecodedFileName)) RaiseInOutError(f);
+    // Data.txt may be a link to the copy's name: emptying the copy would then destroy it.
+    if (IoFailure f = copy.Create(kDecodedFileName, stored.Identity())) RaiseInOutError(f);
     const FileIdentity written = copy.Identity();
 
     const auto block = std::make_unique<char[]>(TextFile::kBlockSize);
+    std::size_t copied = 0;
     for (;;) {
         std::size_t got = 0;
         if (IoFailure f = stored.ReadText(block.get(), TextFile::kBlockSize, got))
@@ -33,6 +36,14 @@ void DecodeQuestionFile(QuestionLines& lines) {
         if (got == 0) break;  // the last byte was read, or the next one is 26
         Decode(block.get(), got);
         if (IoFailure f = copy.Write(block.get(), got)) RaiseInOutError(f);
+        copied += got;
+        if (copied > QuestionLines::kCapacity) {
+            // The load would refuse this copy anyway. Stopping here, with at most one block past
+            // the capacity on disk, keeps a huge (or sparse) Data.txt from filling the disk; the
+            // copy that stays is then not complete.
+            if (IoFailure f = copy.Close()) RaiseInOutError(f);
+            throw EInvalidOperation("Text exceeds memo capacity");
+        }
     }
     if (IoFailure f = copy.Close()) RaiseInOutError(f);
     if (IoFailure f = stored.Close()) RaiseInOutError(f);

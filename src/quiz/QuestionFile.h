@@ -18,6 +18,8 @@ inline constexpr char kDecodedFileName[] = "Data_Decoder.txt";
 // Data.txt -> Data_Decoder.txt (plain) -> `lines` -> the copy erased. Raises EInOutError for the
 // file steps, EFOpenError or EInvalidOperation for the load; what a failing step leaves behind
 // stays (a partial or complete copy on disk; `lines` untouched unless only the erase failed).
+// A plain text past QuestionLines::kCapacity stops the copy at most one block past it, with
+// EInvalidOperation as the load would raise.
 void DecodeQuestionFile(QuestionLines& lines);
 
 // The plain text of stored bytes: up to the first byte 26, each byte plus kScrambleOffset.

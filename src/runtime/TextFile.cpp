@@ -90,10 +90,20 @@ IoFailure TextFile::OpenForReading(const std::string& name, Symlinks symlinks) {
 }
 
 IoFailure TextFile::Create(const std::string& name) {
+    return CreateUnless(name, nullptr);
+}
+
+IoFailure TextFile::Create(const std::string& name, const FileIdentity& other) {
+    return CreateUnless(name, &other);
+}
+
+IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* other) {
     // No O_TRUNC: the file is emptied only once the write lock shows nobody else is using it.
     const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, 0600);
     if (fd < 0) return Errno(IoCall::Create);
     if (IoFailure f = Adopt(fd, true)) return f;
+    // Where there are no locks, the lock above cannot show that this is a file being read.
+    if (other && identity_ == *other) return {EAGAIN, IoCall::Lock};
     int r;
     do r = ::ftruncate(fd_, 0);
     while (r < 0 && errno == EINTR);
@@ -160,9 +170,19 @@ IoFailure EraseFile(const std::string& name, const FileIdentity& expected) {
         lock.l_whence = SEEK_SET;
         if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK)
             failure = {EAGAIN, IoCall::Lock};
-        else if (::unlink(name.c_str()) < 0)
-            failure = Errno(IoCall::Other);
+        else
+            failure = RemoveOpenFileName(fd, name);
     }
     ::close(fd);
     return failure;
+}
+
+IoFailure RemoveOpenFileName(int fd, const std::string& name) {
+    struct stat before {};
+    if (::fstat(fd, &before) < 0) return Errno(IoCall::Other);
+    if (::unlink(name.c_str()) < 0) return Errno(IoCall::Other);
+    struct stat after {};
+    if (::fstat(fd, &after) < 0) return Errno(IoCall::Other);
+    if (after.st_nlink + 1 != before.st_nlink) return {EAGAIN, IoCall::Lock};
+    return {};
 }

@@ -44,6 +44,10 @@ public:
     // symlink, a FIFO, a file with more than one link or another owner is refused (ELOOP, ENXIO or
     // EACCES) and left untouched.
     [[nodiscard]] IoFailure Create(const std::string& name);
+    // As Create, but the file must not be `other` (a file this process has open): if the name
+    // leads to it, it is refused as held by another (EAGAIN as a lock failure, that is code 32)
+    // before anything is emptied, whether or not the file system has locks.
+    [[nodiscard]] IoFailure Create(const std::string& name, const FileIdentity& other);
 
     // The next bytes of a text file: at most `capacity`, ending before the first byte 26 (Ctrl-Z),
     // which puts the file at its end. `got` is 0 exactly when the file is at its end.
@@ -63,6 +67,7 @@ public:
 
 private:
     [[nodiscard]] IoFailure Adopt(int fd, bool forWriting);
+    [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
 
     int fd_ = -1;
     bool atEnd_ = false;
@@ -71,5 +76,12 @@ private:
 };
 
 // Deletes the file at `name` if it is still the file `expected` (else EACCES, nothing deleted) and
-// no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32).
+// no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32). The
+// removal itself is checked as RemoveOpenFileName does.
 [[nodiscard]] IoFailure EraseFile(const std::string& name, const FileIdentity& expected);
+
+// Removes `name`, which the caller has found to stand for the file open as `fd`, and then checks
+// through `fd` that this file lost a link. If it did not, the name was given to another file
+// between the check and the removal (a rename), and that file lost the name instead: reported as
+// EAGAIN as a lock failure (code 32), never as success.
+[[nodiscard]] IoFailure RemoveOpenFileName(int fd, const std::string& name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "quiz/QuestionLines.h"
 #include "runtime/Exception.h"
+#include "runtime/TextFile.h"
 #include "support/Faults.h"
 
 using faults::Exists;
@@ -505,6 +507,52 @@ TEST_F(QuestionFileTest, CopyOverCapacityIsInvalidOperationAndStaysComplete) {
     EXPECT_EQ(first, 230);
     EXPECT_EQ(last, 230);
 }
+
+TEST_F(QuestionFileTest, HugeSparseDataTxtStopsTheCopyJustPastTheCapacity) {
+    // 1 GiB without a block on disk, in a file system with room for about 80 MiB: the copy stops
+    // once it holds more than the load takes, instead of filling the disk.
+    constexpr off_t kStoredSize = off_t{1} << 30;
+    faults::ExpectChildPasses([&] {
+        faults::MountTinyTmpfs("disk", "size=80m");
+        ASSERT_EQ(::chdir("disk"), 0);
+        const int fd = ::open("Data.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kStoredSize), 0);
+        ::close(fd);
+
+        EXPECT_EQ(Decode(lines_), (Outcome{"EInvalidOperation", 0, "Text exceeds memo capacity"}));
+        EXPECT_EQ(lines_.LineCount(), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(kDecodedFileName, &st), 0);
+        EXPECT_GT(static_cast<std::size_t>(st.st_size), QuestionLines::kCapacity);
+        EXPECT_LE(static_cast<std::size_t>(st.st_size),
+                  QuestionLines::kCapacity + TextFile::kBlockSize);
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(".", &fs), 0);
+        EXPECT_GT(fs.f_bavail, 0u) << "the disk was filled";
+    });
+}
+
+// Data.txt a symlink to the copy's name: creating the copy opens the very file being read, and
+// emptying it would destroy the question file. Where locks work, the lock refuses it; where they
+// do not, the identity check must.
+class DataTxtIsTheCopyTest : public QuestionFileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DataTxtIsTheCopyTest, IsSharingViolationAndLeavesItIntact) {
+    const bool locksFail = GetParam();
+    const std::string stored = EncodeBytes(Records(3));
+    WriteFile(kDecodedFileName, stored);
+    ASSERT_EQ(::symlink(kDecodedFileName, "Data.txt"), 0);
+    stored_ = stored;  // read through the symlink at the end
+    faults::ExpectChildPasses([&] {
+        if (locksFail) faults::DisableFileLocks();
+        EXPECT_EQ(Decode(lines_), InOutError(32, "I/O error 32"));
+        EXPECT_EQ(ReadFile(kDecodedFileName), stored);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, DataTxtIsTheCopyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Failing" : "Working"; });
 
 // --- Step 6: erasing the copy ---------------------------------------------------------------
 

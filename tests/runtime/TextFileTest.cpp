@@ -126,6 +126,28 @@ TEST_F(TextFileTest, EraseOfAFileAnotherProcessHoldsIsSharingViolation) {
     EXPECT_FALSE(Exists("e.txt"));
 }
 
+// The window between proving what a name stands for and removing it: a rename in it makes the
+// removal take another file's name. That must be reported, not passed off as success.
+TEST_F(TextFileTest, RemovingANameThatWasGivenToAnotherFileIsSharingViolation) {
+    WriteFile("copy.txt", "mine");
+    const int fd = ::open("copy.txt", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::rename("copy.txt", "moved.txt"), 0);
+    WriteFile("copy.txt", "someone else's");
+
+    EXPECT_EQ(WindowsErrorCode(RemoveOpenFileName(fd, "copy.txt")), kErrorSharingViolation);
+    EXPECT_EQ(ReadFile("moved.txt"), "mine");
+
+    // Without the rename the same call removes the file and succeeds.
+    WriteFile("plain.txt", "x");
+    const int plain = ::open("plain.txt", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(plain, 0);
+    EXPECT_FALSE(RemoveOpenFileName(plain, "plain.txt"));
+    EXPECT_FALSE(Exists("plain.txt"));
+    ::close(plain);
+    ::close(fd);
+}
+
 TEST_F(TextFileTest, AFailedOpenClosesWhatItOpened) {
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     const int lowest = ::open("/dev/null", O_RDONLY);
