@@ -1,5 +1,6 @@
 #include "quiz/QuestionFile.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "quiz/QuestionLines.h"
@@ -56,6 +57,12 @@ std::string DecodeBytes(std::string_view stored) {
     std::string plain(stored.substr(0, stored.find(static_cast<char>(kStoredEndByte))));
     Decode(plain.data(), plain.size());
     return plain;
+}
+
+std::string DecodeInPlace(std::string stored) {
+    stored.resize(std::min(stored.find(static_cast<char>(kStoredEndByte)), stored.size()));
+    Decode(stored.data(), stored.size());
+    return stored;
 }
 
 std::string EncodeBytes(std::string_view plain) {

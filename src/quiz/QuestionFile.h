@@ -24,6 +24,8 @@ void DecodeQuestionFile(QuestionLines& lines);
 
 // The plain text of stored bytes: up to the first byte 26, each byte plus kScrambleOffset.
 std::string DecodeBytes(std::string_view stored);
+// The same, decoding `stored` where it stands instead of copying it.
+std::string DecodeInPlace(std::string stored);
 // The stored form of plain bytes. A plain NUL byte would store as 26 and end the file there.
 std::string EncodeBytes(std::string_view plain);
 

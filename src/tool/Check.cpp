@@ -1,7 +1,7 @@
 #include "tool/Check.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <ostream>
 
 #include "quiz/QuestionFile.h"
@@ -11,6 +11,7 @@
 #include "runtime/StrToInt.h"
 #include "tool/ButtonFit.h"
 #include "tool/Cues.h"
+#include "tool/FirstUses.h"
 #include "tool/TextPosition.h"
 
 namespace {
@@ -42,132 +43,199 @@ bool HasSingleAmpersand(std::string_view caption) {
     return false;
 }
 
+// Findings are passed on in line order as they are found, so that nothing per finding (or per
+// line) is kept. Those that stand at a line fixed before the records are checked (the end of the
+// text, the lines after the last record, the cues, the record count) wait in `placed_` and join
+// the stream at their line: kBefore ones ahead of that line's own findings, kAfter ones behind.
 class Checker {
 public:
-    Checker(std::string_view stored, const LineNumbering& numbering)
-        : stored_(stored), numbering_(numbering) {}
+    Checker(std::string stored, const LineNumbering& numbering, const FindingSink& sink)
+        : plain_(std::move(stored)), numbering_(numbering), sink_(sink) {}
 
     CheckReport Run() {
-        const std::string plain = DecodeBytes(stored_);
+        const std::size_t storedSize = plain_.size();
+        plain_ = DecodeInPlace(std::move(plain_));
         // Past the capacity the load fails: no line of the file is ever shown, nothing else counts.
-        if (CheckCapacity(plain)) return std::move(report_);
-        CheckEnd(plain);
-        lines_ = SplitLines(plain);
-        const auto count = static_cast<std::int32_t>(lines_.size());
-        report_.records = RecordCount(count);
-        CheckLongLines();
-        CheckUnreadTail(count);
+        if (CheckCapacity()) return std::move(report_);
+        CheckEnd(storedSize);
+        text_ = CutAtNul(plain_);
+
+        // The counts, then the question texts and the cues, then the findings: three passes
+        // over the lines, none of which keeps anything per line.
+        std::size_t count = 0, questions = 0;
+        ForEachLine(text_, [&](std::string_view line) {
+            questions += count++ % kLinesPerRecord == 0 && !line.empty();
+        });
+        report_.records = RecordCount(static_cast<std::int32_t>(count));
+        FirstUses firstUses(text_, questions, QuestionLines::kMaxLineLength);
+        firstUses_ = &firstUses;
+        ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
+            const std::string_view question = Cut(lines[0]);
+            if (question.empty())
+                ++emptyQuestions_;
+            else
+                firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord);
+            if (n == kLinesPerRecord) CountCues(r, lines);
+        });
+
+        CheckUnreadTail(static_cast<std::int32_t>(count));
         if (report_.records == 0) {
             // StartQuiz still puts lines 0 to 4 on screen before it fails on the missing sixth.
-            Error(0,
+            Place(kAfter, 0, Finding::Severity::Error,
                   std::string("no record: the program shows ") +
                       (count == 0   ? "an empty question"
                        : count == 1 ? "line 1 as the question, with empty answers"
                                     : "line 1 as the question and the lines after it as answers") +
                       ", then the error \"" + ConversionMessage("") + "\", and every answer fails");
         }
-        for (std::int32_t r = 0; r < report_.records; ++r) CheckRecord(r);
-        for (CueFinding& cue : cues_.Findings()) Warning(cue.plainLine, std::move(cue.message));
+        for (CueFinding& cue : cues_.Findings())
+            Place(kAfter, cue.plainLine, Finding::Severity::Warning, std::move(cue.message));
         if (report_.records > kDesignedRecords) {
-            Warning(static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
-                    Plural(static_cast<std::size_t>(report_.records), "record", "records") +
-                        ": the program is made for at most 1000; record 1001 begins here");
+            Place(kAfter, static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
+                  Finding::Severity::Warning,
+                  Plural(static_cast<std::size_t>(report_.records), "record", "records") +
+                      ": the program is made for at most 1000; record 1001 begins here");
         }
-        std::stable_sort(report_.findings.begin(), report_.findings.end(),
-                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
+            return a.line != b.line ? a.line < b.line : a.order < b.order;
+        });
+
+        ForEachRecord(
+            count,
+            [&](std::int32_t r, const Lines& lines, std::int32_t n) { CheckRecord(r, lines, n); },
+            [&](std::size_t from, const Lines& lines) {
+                for (std::size_t i = from; i < count; ++i) {
+                    OpenLine(i, lines[i - from]);
+                    CloseLine(i);
+                }
+            });
+        firstUses_ = nullptr;
+        while (next_ < placed_.size()) Pass(placed_[next_++].finding);
         return std::move(report_);
     }
 
 private:
-    // The line as the quiz reads it: cut to what the line store gives, empty past the end.
-    std::string_view LineAt(std::int32_t i) const {
-        if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) return {};
-        return lines_[static_cast<std::size_t>(i)].substr(0, QuestionLines::kMaxLineLength);
+    using Lines = std::array<std::string_view, kLinesPerRecord>;
+    enum Order { kBefore, kAfter };
+    struct Placed {
+        std::size_t line;
+        Order order;
+        Finding finding;
+    };
+
+    // The line as the quiz reads it: cut to what the line store gives.
+    static std::string_view Cut(std::string_view line) {
+        return line.substr(0, QuestionLines::kMaxLineLength);
+    }
+
+    // Calls record(r, lines, n) for every record, n being 6 or, for a last record without its
+    // answer number, 5; then tail(first, lines) with the 0 to 4 lines after the last record.
+    template <typename Record, typename Tail>
+    void ForEachRecord(std::size_t count, const Record& record, const Tail& tail) const {
+        Lines lines;
+        std::size_t i = 0;
+        ForEachLine(text_, [&](std::string_view line) {
+            lines[i % kLinesPerRecord] = line;
+            if (++i % kLinesPerRecord == 0)
+                record(static_cast<std::int32_t>(i / kLinesPerRecord - 1), lines, kLinesPerRecord);
+        });
+        const std::size_t left = count % kLinesPerRecord;
+        if (left == kLinesPerRecord - 1)
+            record(report_.records - 1, lines, static_cast<std::int32_t>(left));
+        else
+            tail(count - left, lines);
+    }
+    template <typename Record>
+    void ForEachRecord(std::size_t count, const Record& record) const {
+        ForEachRecord(count, record, [](std::size_t, const Lines&) {});
     }
 
     std::size_t Number(std::size_t plainLine) const { return numbering_(plainLine); }
 
+    void Pass(const Finding& f) {
+        ++(f.severity == Finding::Severity::Error ? report_.errors : report_.warnings);
+        sink_(f);
+    }
     void Error(std::size_t plainLine, std::string message) {
-        report_.findings.push_back(
-            {Finding::Severity::Error, Number(plainLine), std::move(message)});
+        Pass({Finding::Severity::Error, Number(plainLine), std::move(message)});
     }
     void Warning(std::size_t plainLine, std::string message) {
-        report_.findings.push_back(
-            {Finding::Severity::Warning, Number(plainLine), std::move(message)});
+        Pass({Finding::Severity::Warning, Number(plainLine), std::move(message)});
+    }
+    void Place(Order order, std::size_t plainLine, Finding::Severity severity,
+               std::string message) {
+        placed_.push_back({plainLine, order, {severity, Number(plainLine), std::move(message)}});
+    }
+
+    // Line `i` begins: the placed findings before it, then its own that need only the line.
+    void OpenLine(std::size_t i, std::string_view line) {
+        while (next_ < placed_.size() &&
+               (placed_[next_].line < i ||
+                (placed_[next_].line == i && placed_[next_].order == kBefore)))
+            Pass(placed_[next_++].finding);
+        if (line.size() > QuestionLines::kMaxLineLength) {
+            Warning(i, "line is " + std::to_string(line.size()) +
+                           " bytes long; the program shows only the first 4096");
+        }
+    }
+    void CloseLine(std::size_t i) {
+        while (next_ < placed_.size() && placed_[next_].line <= i) Pass(placed_[next_++].finding);
     }
 
     // The program's own message for a line that fails to convert, in UTF-8.
     static std::string ConversionMessage(std::string_view line) {
-        try {
-            StrToInt(line);
-        } catch (const EConvertError& e) {
-            return Cp1251ToUtf8(e.Message());
-        }
-        return {};
+        return Cp1251ToUtf8(NotAnIntegerMessage(line));
     }
 
     // The text ends at the first stored byte 26 or, after decoding, at the first NUL byte.
-    void CheckEnd(const std::string& plain) {
-        const std::size_t nul = plain.find('\0');
+    void CheckEnd(std::size_t storedSize) {
+        const std::size_t nul = plain_.find('\0');
         std::size_t end;
         std::string what;
         if (nul != std::string::npos) {
             end = nul;
             what = "a NUL byte ends the text here";
-        } else if (plain.size() < stored_.size()) {
-            end = plain.size();
+        } else if (plain_.size() < storedSize) {
+            end = plain_.size();
             what = "stored byte 26 (a NUL character in the plain text) ends the file here";
         } else {
             return;
         }
-        const std::size_t unread = stored_.size() - end - 1;
+        const std::size_t unread = storedSize - end - 1;
         if (unread == 0) return;
-        Warning(LineIndexAt(plain, end),
-                what + "; the " + Plural(unread, "byte", "bytes") + " after it are never read");
+        Place(kBefore, LineIndexAt(plain_, end), Finding::Severity::Warning,
+              what + "; the " + Plural(unread, "byte", "bytes") + " after it are never read");
     }
 
-    bool CheckCapacity(const std::string& plain) {
-        if (plain.size() <= QuestionLines::kCapacity) return false;
-        Error(LineIndexAt(plain, QuestionLines::kCapacity),
-              "the plain text is " + std::to_string(plain.size()) + " bytes, more than the " +
+    bool CheckCapacity() {
+        if (plain_.size() <= QuestionLines::kCapacity) return false;
+        Error(LineIndexAt(plain_, QuestionLines::kCapacity),
+              "the plain text is " + std::to_string(plain_.size()) + " bytes, more than the " +
                   std::to_string(QuestionLines::kCapacity) +
                   " the line store takes (passed on this line): the load fails with \"Text "
                   "exceeds memo capacity\"");
         return true;
     }
 
-    // What the program does once the answer number of record `r` fails to convert. Such a
-    // record is never marked as asked, so it stays in the draw until a record with the same
-    // question text is asked.
-    std::string AfterConversionError(std::int32_t r, std::string_view number) {
+    // What the program does once the answer number of a record with this question text fails to
+    // convert. Such a record is never marked as asked, so it stays in the draw until a record
+    // with the same question text is asked.
+    std::string AfterConversionError(std::string_view question, std::string_view number) {
         const std::string shown =
             "the program shows the error \"" + ConversionMessage(number) + "\"";
         if (report_.records == 1) return shown + ", and then every answer fails";
         const std::string later =
             " when the record is drawn. Drawn first, every answer then fails; drawn later, the "
             "question stays on screen, the answer right before is right again and this record ";
-        if (SharesQuestionText(r)) {
+        if (SharesQuestionText(question)) {
             return shown + later +
                    "is drawn again until another record with its question text has been asked";
         }
         return shown + later + "keeps being drawn, so the quiz can never be passed";
     }
 
-    bool SharesQuestionText(std::int32_t r) {
-        if (questionTexts_.empty()) {
-            for (std::int32_t i = 0; i < report_.records; ++i)
-                ++questionTexts_[LineAt(i * kLinesPerRecord)];
-        }
-        return questionTexts_[LineAt(r * kLinesPerRecord)] > 1;
-    }
-
-    void CheckLongLines() {
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i].size() > QuestionLines::kMaxLineLength) {
-                Warning(i, "line is " + std::to_string(lines_[i].size()) +
-                               " bytes long; the program shows only the first 4096");
-            }
-        }
+    bool SharesQuestionText(std::string_view question) const {
+        return question.empty() ? emptyQuestions_ > 1 : firstUses_->Of(question).repeated;
     }
 
     void CheckUnreadTail(std::int32_t count) {
@@ -176,111 +244,134 @@ private:
         const std::int32_t tail = count - report_.records * kLinesPerRecord;
         if (tail < 1 || tail > 4) return;
         const std::size_t first = static_cast<std::size_t>(report_.records) * kLinesPerRecord;
-        Warning(first, tail == 1
-                           ? "this line after the last record is never read (a record has six)"
-                           : "the " + std::to_string(tail) +
-                                 " lines from here on, after the last record, are never read "
-                                 "(a record has six)");
+        Place(kAfter, first, Finding::Severity::Warning,
+              tail == 1 ? "this line after the last record is never read (a record has six)"
+                        : "the " + std::to_string(tail) +
+                              " lines from here on, after the last record, are never read "
+                              "(a record has six)");
     }
 
-    void CheckRecord(std::int32_t r) {
-        const std::int32_t first = r * kLinesPerRecord;
-        const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
+    // `lines` holds the record's first `n` lines (6, or 5 for a last record without its number).
+    void CheckRecord(std::int32_t r, const Lines& lines, std::int32_t n) {
+        const auto first = static_cast<std::size_t>(r) * kLinesPerRecord;
+        const auto line = [&](std::int32_t j) { return Cut(lines[static_cast<std::size_t>(j)]); };
 
-        const std::string_view question = LineAt(first);
+        OpenLine(first, lines[0]);
+        const std::string_view question = line(0);
         if (question.empty()) {
             // With one record the first draw is the only one, and it has no repeat check.
             if (report_.records > 1) {
-                Error(at(first),
+                Error(first,
                       "empty question text: the record can come only as the first question and "
                       "is never drawn after that");
             }
-        } else if (const auto seen = questions_.find(question); seen != questions_.end()) {
-            Error(at(first), "question text repeats the one on line " +
-                                 std::to_string(Number(seen->second)) +
-                                 ": once one of the two has been asked the other never comes");
-        } else {
-            questions_.emplace(question, at(first));
+        } else if (const std::size_t seen = firstUses_->Of(question).firstLine; seen != first) {
+            Error(first, "question text repeats the one on line " + std::to_string(Number(seen)) +
+                             ": once one of the two has been asked the other never comes");
         }
+        CloseLine(first);
 
         for (std::int32_t k = 1; k <= kAnswers; ++k) {
-            const std::string_view answer = LineAt(first + k);
-            if (answer.empty()) {
-                Warning(at(first + k), "answer " + std::to_string(k) + " is empty");
-                continue;
+            const std::size_t at = first + static_cast<std::size_t>(k);
+            OpenLine(at, lines[static_cast<std::size_t>(k)]);
+            CheckAnswer(k, at, line);
+            if (k == n - 1 && n < kLinesPerRecord) {
+                Error(at,
+                      "the record has no sixth line, the number of the right answer; it reads as "
+                      "empty, and " +
+                          AfterConversionError(question, ""));
             }
-            if (HasSingleAmpersand(answer)) {
-                Warning(at(first + k),
-                        "answer " + std::to_string(k) +
-                            " has a single '&': the button hides it and underlines the next "
-                            "character; write '&&' for an ampersand");
-            }
-            if (std::string fit = CaptionFitProblem(k, answer); !fit.empty())
-                Warning(at(first + k), std::move(fit));
-            for (std::int32_t j = 1; j < k; ++j) {
-                if (LineAt(first + j) == answer) {
-                    Warning(at(first + k), "answers " + std::to_string(j) + " and " +
-                                               std::to_string(k) + " are the same text");
-                    break;
-                }
-            }
+            CloseLine(at);
         }
+        if (n < kLinesPerRecord) return;
 
-        const std::int32_t numberLine = first + kLinesPerRecord - 1;
-        const std::string_view number = LineAt(numberLine);
-        if (at(numberLine) >= lines_.size()) {
-            Error(lines_.size() - 1,
-                  "the record has no sixth line, the number of the right answer; it reads as "
-                  "empty, and " +
-                      AfterConversionError(r, number));
-            return;
-        }
+        const std::size_t at = first + kLinesPerRecord - 1;
+        OpenLine(at, lines[kLinesPerRecord - 1]);
+        const std::string_view number = line(kLinesPerRecord - 1);
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
-            Error(at(numberLine),
-                  "answer number does not convert: " + AfterConversionError(r, number));
+            Error(at, "answer number does not convert: " + AfterConversionError(question, number));
         } else if (*value < 1 || *value > kAnswers) {
-            Error(at(numberLine), "answer number " + std::to_string(*value) + " (" +
-                                      Quoted(number) +
-                                      ") is not 1 to 4: no answer to this question is right");
-        } else {
-            CueRecord cue;
-            for (std::int32_t k = 1; k <= kAnswers; ++k)
-                cue.shown[static_cast<std::size_t>(k - 1)] = ShownCaption(LineAt(first + k));
-            cue.right = *value;
-            cue.rightLine = at(first + *value);
-            cue.numberLine = at(numberLine);
-            cues_.Add(cue);
+            Error(at, "answer number " + std::to_string(*value) + " (" + Quoted(number) +
+                          ") is not 1 to 4: no answer to this question is right");
+        }
+        CloseLine(at);
+    }
+
+    template <typename Line>
+    void CheckAnswer(std::int32_t k, std::size_t at, const Line& line) {
+        const std::string_view answer = line(k);
+        if (answer.empty()) {
+            Warning(at, "answer " + std::to_string(k) + " is empty");
+            return;
+        }
+        if (HasSingleAmpersand(answer)) {
+            Warning(at, "answer " + std::to_string(k) +
+                            " has a single '&': the button hides it and underlines the next "
+                            "character; write '&&' for an ampersand");
+        }
+        if (std::string fit = CaptionFitProblem(k, answer); !fit.empty())
+            Warning(at, std::move(fit));
+        for (std::int32_t j = 1; j < k; ++j) {
+            if (line(j) == answer) {
+                Warning(at, "answers " + std::to_string(j) + " and " + std::to_string(k) +
+                                " are the same text");
+                break;
+            }
         }
     }
 
-    std::string_view stored_;
+    // A whole record with a valid answer number counts towards the cues.
+    void CountCues(std::int32_t r, const Lines& lines) {
+        const std::size_t first = static_cast<std::size_t>(r) * kLinesPerRecord;
+        const std::optional<std::int32_t> value = TryStrToInt(Cut(lines[kLinesPerRecord - 1]));
+        if (!value || *value < 1 || *value > kAnswers) return;
+        CueRecord cue;
+        for (std::size_t k = 1; k <= kAnswers; ++k) cue.shown[k - 1] = ShownCaption(Cut(lines[k]));
+        cue.right = *value;
+        cue.rightLine = first + static_cast<std::size_t>(*value);
+        cue.numberLine = first + kLinesPerRecord - 1;
+        cues_.Add(cue);
+    }
+
+    std::string plain_;
+    std::string_view text_;  // plain_ up to its first NUL byte
     const LineNumbering& numbering_;
-    std::vector<std::string_view> lines_;
-    std::map<std::string_view, std::size_t> questions_;       // text -> plain line of its first use
-    std::map<std::string_view, std::int32_t> questionTexts_;  // text -> records; filled on need
+    const FindingSink& sink_;
+    FirstUses* firstUses_ = nullptr;
+    std::size_t emptyQuestions_ = 0;
     CueTally cues_;
+    std::vector<Placed> placed_;
+    std::size_t next_ = 0;  // the first of placed_ not yet passed on
     CheckReport report_;
 };
 
 }  // namespace
 
 std::size_t CheckReport::Count(Finding::Severity severity) const {
-    return static_cast<std::size_t>(
-        std::count_if(findings.begin(), findings.end(),
-                      [&](const Finding& f) { return f.severity == severity; }));
+    return severity == Finding::Severity::Error ? errors : warnings;
 }
 
 CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& numbering) {
-    return Checker(stored, numbering).Run();
+    std::vector<Finding> findings;
+    CheckReport report = CheckStoredFile(std::string(stored), numbering,
+                                         [&](const Finding& f) { findings.push_back(f); });
+    report.findings = std::move(findings);
+    return report;
+}
+
+CheckReport CheckStoredFile(std::string stored, const LineNumbering& numbering,
+                            const FindingSink& sink) {
+    return Checker(std::move(stored), numbering, sink).Run();
+}
+
+void PrintFinding(std::ostream& out, const std::string& name, const Finding& f) {
+    out << name << ':' << f.line << ": "
+        << (f.severity == Finding::Severity::Error ? "error: " : "warning: ") << f.message << '\n';
 }
 
 void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report) {
-    for (const Finding& f : report.findings) {
-        out << name << ':' << f.line << ": "
-            << (f.severity == Finding::Severity::Error ? "error: " : "warning: ") << f.message
-            << '\n';
-    }
+    for (const Finding& f : report.findings) PrintFinding(out, name, f);
 }
 
 void PrintSummary(std::ostream& out, const std::string& name, const CheckReport& report) {

@@ -20,11 +20,16 @@ struct Finding {
 
 struct CheckReport {
     std::int32_t records = 0;
-    // Sorted by line; on one line in the order found.
+    // Sorted by line; on one line in the order found. Empty when the findings were streamed.
     std::vector<Finding> findings;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
 
     std::size_t Count(Finding::Severity severity) const;
 };
+
+// Gets every finding as it is found, in the order of CheckReport::findings.
+using FindingSink = std::function<void(const Finding&)>;
 
 // Maps a line of the plain text (from 0) to the line the author sees (from 1).
 using LineNumbering = std::function<std::size_t(std::size_t plainLine)>;
@@ -33,6 +38,13 @@ using LineNumbering = std::function<std::size_t(std::size_t plainLine)>;
 // will stop on or a question that can never be answered right or asked; a warning, text the
 // program never shows as written.
 CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& numbering);
+// The same, passing the findings to `sink` instead of keeping them: memory in proportion to the
+// file (decoded in place), not to its findings. `stored` is taken over.
+CheckReport CheckStoredFile(std::string stored, const LineNumbering& numbering,
+                            const FindingSink& sink);
+
+// "NAME:LINE: error: MESSAGE".
+void PrintFinding(std::ostream& out, const std::string& name, const Finding& finding);
 
 // "NAME:LINE: error: MESSAGE" lines, in order.
 void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report);

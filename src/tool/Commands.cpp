@@ -341,24 +341,28 @@ int Unpack(int argc, char** argv) {
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
     InputFile input;
-    const std::string plain = DecodeBytes(ReadWholeFile(file, &input));
-    const std::vector<std::string_view> lines = SplitLines(plain);
+    // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
+    const std::string plain = DecodeInPlace(ReadWholeFile(file, &input));
 
     std::string text;
     if (!csv) {
-        for (const std::string_view line : lines) text += Cp1251ToUtf8(line) + "\n";
+        ForEachLine(plain, [&](std::string_view line) { text += Cp1251ToUtf8(line) + "\n"; });
     } else {
         text = "question,answer 1,answer 2,answer 3,answer 4,right answer\r\n";
-        for (std::size_t first = 0; first < lines.size(); first += 6) {
-            const std::size_t end = std::min(first + 6, lines.size());
+        std::size_t i = 0;
+        bool firstEmpty = false;
+        const auto endRow = [&](std::size_t fields) {
             // A row of one empty field would read as an empty line, which is no row.
-            if (end == first + 1 && lines[first].empty()) text += "\"\"";
-            for (std::size_t i = first; i < end; ++i) {
-                if (i != first) text += ',';
-                text += CsvQuote(Cp1251ToUtf8(lines[i]), ',');
-            }
+            if (fields == 1 && firstEmpty) text += "\"\"";
             text += "\r\n";
-        }
+        };
+        ForEachLine(plain, [&](std::string_view line) {
+            if (i % 6 != 0) text += ',';
+            firstEmpty = i % 6 == 0 && line.empty();
+            text += CsvQuote(Cp1251ToUtf8(line), ',');
+            if (++i % 6 == 0) endRow(6);
+        });
+        if (i % 6 != 0) endRow(i % 6);
     }
     WriteWholeFile(out, text, &input);
     return 0;
@@ -376,8 +380,10 @@ int Check(int argc, char** argv) {
     });
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = AtMostOne(args, files).value_or(kQuestionFileName);
-    const CheckReport report = CheckStoredFile(ReadWholeFile(file), PlainNumbering());
-    PrintFindings(std::cout, file, report);
+    // Streamed: a hostile file can have a finding on every one of its millions of lines.
+    const CheckReport report =
+        CheckStoredFile(ReadWholeFile(file), PlainNumbering(),
+                        [&](const Finding& f) { PrintFinding(std::cout, file, f); });
     PrintSummary(std::cout, file, report);
     if (report.Count(Finding::Severity::Error) != 0) return 1;
     if (strict && report.Count(Finding::Severity::Warning) != 0) return 1;

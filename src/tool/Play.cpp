@@ -164,7 +164,7 @@ bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
     if (options.file) stored = ReadWholeFile(*options.file);
     try {
         if (options.file) {
-            lines.SetText(DecodeBytes(stored));
+            lines.AdoptText(DecodeInPlace(std::move(stored)));
         } else {
             DecodeQuestionFile(lines);
         }

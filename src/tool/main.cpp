@@ -1,9 +1,9 @@
 #include <csignal>
 
-#include "tool/Commands.h"
+#include "tool/TopLevel.h"
 
 int main(int argc, char** argv) {
     // Past a file-size limit a write then fails with EFBIG, reported, instead of killing the tool.
     std::signal(SIGXFSZ, SIG_IGN);
-    return RunTool(argc, argv);
+    return RunToolCatchingAll(argc, argv);
 }
