@@ -19,17 +19,18 @@ size=$((64 << 20))
 mkdir "$work/one" "$work/breaks" "$work/tiny"
 printf 'Q\r\nA\r\nB\r\nC\r\nD\r\n1\r\n' | scramble > "$work/one/Data.txt"
 python3 -c "import sys; sys.stdout.buffer.write(bytes(((10-230)%256,))*$size)" > "$work/breaks/Data.txt"
-# Records "q<n>" then four one-letter answers and a number, LF breaks, cut to the size.
+# Records of a distinct hexadecimal question, four empty answers and a number (about 11 bytes
+# each, some 6 million records), LF breaks, cut to the size.
 python3 - "$size" > "$work/tiny/plain" <<'PY'
 import sys
 size = int(sys.argv[1]); out = bytearray(); n = 0
 while len(out) < size:
-    out += b"%x\na\nb\nc\nd\n1\n" % n; n += 1
+    out += b"%x\n\n\n\n\n1\n" % n; n += 1
 sys.stdout.buffer.write(bytes(out[:size]))
 PY
 scramble < "$work/tiny/plain" > "$work/tiny/Data.txt"; rm "$work/tiny/plain"
 
-peak() { /usr/bin/time -f '%M %e' -o "$work/t" "$@" > /dev/null 2>&1 < /dev/null || true; cat "$work/t"; }
+peak() { /usr/bin/time -f '%M %e' -o "$work/t" "$@" > /dev/null 2>&1 < /dev/null || true; tail -1 "$work/t"; }
 
 report() {  # NAME COMMAND...
   local name=$1; shift

@@ -1,5 +1,9 @@
 #include "quiz/QuestionLines.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 
 #include "runtime/Exception.h"
@@ -7,8 +11,21 @@
 namespace {
 
 // Offset of the first CR or LF at or after `from`, or the text's size when there is none.
+// Sixteen bytes at a time where SSE2 is there (every x86-64): LineAt scans up to 5 lines.
 std::size_t NextBreak(std::string_view text, std::size_t from) noexcept {
-    while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; from + 16 <= n; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits != 0) return from + static_cast<std::size_t>(__builtin_ctz(hits));
+    }
+#endif
+    while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
     return from;
 }
 
@@ -37,14 +54,13 @@ void QuestionLines::AdoptText(std::string text) {
 
 void QuestionLines::Assign(std::string text) {
     text.resize(CutAtNul(text).size());
-    // Counted first, so that the index is allocated once at its final size.
-    std::size_t count = 0;
-    ForEachLine(text, [&](std::string_view) { ++count; });
+    // Room for the most marks the text could need (a line per byte), reserved at once: pages
+    // that are never written cost address space only, not memory, and nothing is copied later.
     std::vector<std::uint32_t> marks;
-    marks.reserve((count + kMarkEvery - 1) / kMarkEvery);
-    std::size_t line = 0;
+    marks.reserve(text.size() / kMarkEvery + 1);
+    std::size_t count = 0;
     ForEachLine(text, [&](std::string_view view) {
-        if (line++ % kMarkEvery == 0)
+        if (count++ % kMarkEvery == 0)
             marks.push_back(static_cast<std::uint32_t>(view.data() - text.data()));
     });
     // Only now, with nothing left to fail, is the old content replaced.
@@ -61,6 +77,21 @@ std::size_t QuestionLines::LineStart(std::int32_t i) const noexcept {
     std::size_t at = marks_[static_cast<std::size_t>(i / kMarkEvery)];
     for (std::int32_t k = i % kMarkEvery; k > 0; --k) at = PastBreak(text_, NextBreak(text_, at));
     return at;
+}
+
+void QuestionLines::LinesAt(std::int32_t first, std::string_view* out,
+                            std::int32_t n) const noexcept {
+    const std::string_view text(text_);
+    std::size_t at = first >= 0 && first < lineCount_ ? LineStart(first) : text.size();
+    for (std::int32_t k = 0; k < n; ++k) {
+        if (first + k < 0 || first + k >= lineCount_) {
+            out[k] = {};
+            continue;
+        }
+        const std::size_t end = NextBreak(text, at);
+        out[k] = text.substr(at, std::min(end - at, kMaxLineLength));
+        if (end < text.size()) at = PastBreak(text, end);
+    }
 }
 
 std::string_view QuestionLines::LineAt(std::int32_t i) const noexcept {

@@ -70,6 +70,8 @@ public:
     // Line i cut to kMaxLineLength bytes; the empty text for i at or past LineCount().
     // The view is valid until the next LoadFile or SetText.
     std::string_view LineAt(std::int32_t i) const noexcept;
+    // out[k] = LineAt(first + k) for k below n, found in one forward scan.
+    void LinesAt(std::int32_t first, std::string_view* out, std::int32_t n) const noexcept;
 
 private:
     void Load(const std::string& path, const FileIdentity* expected);
@@ -80,8 +82,9 @@ private:
     std::size_t LineStart(std::int32_t i) const noexcept;
 
     // Every kMarkEvery-th line's start is kept; LineAt scans forward from the nearest one, so the
-    // index costs 4 bytes per 8 lines, not per line, and a fetch passes at most 7 breaks.
-    static constexpr std::int32_t kMarkEvery = 8;
+    // index costs 4 bytes per 6 lines, not per line, and a fetch passes at most 5 breaks. Six, so
+    // that the first line of every record (the one the repeat check compares) is a mark.
+    static constexpr std::int32_t kMarkEvery = 6;
     // The text up to its first NUL byte; kCapacity keeps every offset within 32 bits.
     std::string text_;
     std::int32_t lineCount_ = 0;

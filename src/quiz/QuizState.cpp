@@ -1,5 +1,7 @@
 #include "quiz/QuizState.h"
 
+#include <algorithm>
+
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
 #include "runtime/Cp1251.h"
@@ -23,17 +25,17 @@ void QuizState::StartQuiz() {
     // One slot per record, so that a file of more than 1000 records still plays to its end.
     AskedQuestions.Grow(static_cast<std::size_t>(QuestionCount));
 
-    // Counted first, so that the pool is allocated once at its final size.
-    std::size_t drawable = 0;
-    for (std::int32_t r = 0; r < QuestionCount; ++r) drawable += !lines_->LineAt(6 * r).empty();
+    // Room for every record, reserved at once: the pages of records never put in (empty question
+    // texts) cost address space only, not memory.
     drawable_.clear();
-    drawable_.reserve(drawable);
+    drawable_.reserve(static_cast<std::size_t>(QuestionCount));
     for (std::int32_t r = 0; r < QuestionCount; ++r) {
         if (!lines_->LineAt(6 * r).empty()) drawable_.push_back(r);
     }
     // Like the slot table, the draw relies on StartQuiz running once, on the table as it is at
     // program start: empty.
     asked_.clear();
+    asked_.reserve(static_cast<std::size_t>(std::min(QuestionCount, kMinSlots)));
 
     view_->ClearQuestion();
     // The first question is drawn among all records, with no repeat check.
@@ -48,36 +50,44 @@ AnswerOutcome QuizState::AnswerQuestion(int K) {
     if (AskedCount == QuestionCount) return AnswerOutcome::Passed;
     // Every record left has a question text already asked (or empty): nothing is left to ask, so
     // the right answer ends the quiz rather than redrawing for ever.
-    const std::int32_t record = DrawUnasked();
-    if (record < 0) return AnswerOutcome::Passed;
+    const std::size_t pick = DrawUnasked();
+    if (pick == drawable_.size()) return AnswerOutcome::Passed;
 
     view_->ClearQuestion();
-    CurrentLine = 6 * record;
+    CurrentLine = 6 * drawable_[pick];
     ShowCurrentRecord();
     ++AskedCount;
     RecordAsked(lines_->LineAt(CurrentLine));
+    // Asked now, so it would only be dropped at a later draw; a record whose number failed to
+    // convert (ShowCurrentRecord raised) stays, as it may be drawn again.
+    TakeOutOfDraw(pick);
     return AnswerOutcome::Next;
 }
 
-std::int32_t QuizState::DrawUnasked() {
+std::size_t QuizState::DrawUnasked() {
     while (!drawable_.empty()) {
         const std::uint32_t pick = Random(static_cast<std::uint32_t>(drawable_.size()));
-        const std::int32_t record = drawable_[pick];
-        if (asked_.count(lines_->LineAt(6 * record)) == 0) return record;
-        drawable_[pick] = drawable_.back();
-        drawable_.pop_back();
+        if (asked_.count(lines_->LineAt(6 * drawable_[pick])) == 0) return pick;
+        TakeOutOfDraw(pick);
     }
-    return -1;
+    return drawable_.size();
+}
+
+void QuizState::TakeOutOfDraw(std::size_t pick) {
+    drawable_[pick] = drawable_.back();
+    drawable_.pop_back();
 }
 
 void QuizState::ShowCurrentRecord() {
-    view_->ShowQuestion(lines_->LineAt(CurrentLine));
-    for (int k = 1; k <= 4; ++k) view_->SetAnswerCaption(k, lines_->LineAt(CurrentLine + k));
+    std::string_view record[6];
+    lines_->LinesAt(CurrentLine, record, 6);
+    view_->ShowQuestion(record[0]);
+    for (int k = 1; k <= 4; ++k) view_->SetAnswerCaption(k, record[k]);
     // Raises EConvertError; the question stays on screen, and the caller's later steps (the count
     // and the slot) do not happen, so a record whose number fails is never marked as asked.
     // The number is read from the bytes themselves; only the message, which quotes the line and
     // is UTF-8 as all messages are, needs the line converted.
-    const std::string_view number = lines_->LineAt(CurrentLine + 5);
+    const std::string_view number = record[5];
     const std::optional<std::int32_t> value = TryStrToInt(number);
     if (!value) throw EConvertError(NotAnIntegerMessage(Cp1251ToUtf8(number)));
     CorrectAnswer = *value;

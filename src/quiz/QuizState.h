@@ -61,17 +61,20 @@ private:
     // Puts `text` into slot AskedCount (counted from 1); from then on no record with that
     // question text passes the repeat check.
     void RecordAsked(std::string_view text);
-    // A record that passes the repeat check, each equally likely; -1 when none is left.
-    std::int32_t DrawUnasked();
+    // The index in drawable_ of a record that passes the repeat check, each equally likely;
+    // drawable_.size() when none is left.
+    std::size_t DrawUnasked();
+    void TakeOutOfDraw(std::size_t pick);
 
     const QuestionLines* lines_ = nullptr;
     QuestionView* view_ = nullptr;
 
     // The records the next draw chooses from: those with a non-empty question text, less those
-    // found asked by earlier draws. A record drawn here whose text has been asked is dropped and
-    // the draw repeated; as the asked texts only grow, a dropped record never passes again, so
-    // the record taken is equally likely among those that pass, and each record is dropped at
-    // most once. 4 bytes per record; built by StartQuiz.
+    // asked since and those found asked by earlier draws. A record drawn here whose text has been
+    // asked (another record with the same text, or the first question) is dropped and the draw
+    // repeated; as the asked texts only grow, a dropped record never passes again, so the record
+    // taken is equally likely among those that pass, and each record is dropped at most once.
+    // 4 bytes per record; built by StartQuiz.
     std::vector<std::int32_t> drawable_;
     // The question texts asked so far, as views into the lines, which nothing reloads during a
     // quiz. The repeat check compares with these: the empty slots only ever match an empty text,
