@@ -54,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(line == std::string_view(expected[static_cast<std::size_t>(i)])
                           .substr(0, QuestionLines::kMaxLineLength));
     }
+    // A run of lines fetched in one scan, from every start (past the end included).
+    for (std::int32_t first = 0; first <= count; ++first) {
+        std::string_view run[7];
+        lines.LinesAt(first, run, 7);
+        for (std::int32_t k = 0; k < 7; ++k) Check(run[k] == lines.LineAt(first + k));
+    }
     Check(lines.LineAt(count).empty());
     Check(lines.LineAt(count + 6).empty());
     Check(lines.LineAt(INT32_MAX).empty());

@@ -68,6 +68,37 @@ TEST(QuestionLinesTest, LongLineIsCutButCountedOnce) {
     EXPECT_EQ(SplitLines(longLine).front().size(), 5000u);
 }
 
+// The store keeps only some line starts and finds the others by scanning: every line must come
+// back exact whatever stands between it and the last kept start (each kind of break, empty lines,
+// a line past the 4096-byte cut, lines longer and shorter than the 16 bytes scanned at once).
+TEST(QuestionLinesTest, EveryLineOfAMixedTextComesBackExact) {
+    const char* const breaks[] = {"\r\n", "\n", "\r", "\n\r"};
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        std::string line;
+        if (i % 7 != 3) line = std::string(static_cast<std::size_t>(i * 13 % 41), 'a' + i % 26);
+        if (i == 100) line = std::string(5000, 'L');
+        text += line + breaks[i % 4];
+    }
+    // The free function keeps every line, and the table above holds it to the rules.
+    std::vector<std::string> expected;
+    for (const std::string_view line : SplitLines(text))
+        expected.emplace_back(line.substr(0, QuestionLines::kMaxLineLength));
+    ASSERT_GT(expected.size(), 300u);
+    QuestionLines store;
+    store.SetText(text);
+    ASSERT_EQ(store.LineCount(), static_cast<std::int32_t>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(store.LineAt(static_cast<std::int32_t>(i)), expected[i]) << "line " << i;
+    // A record's lines fetched in one scan agree with LineAt, past the end included.
+    for (std::int32_t first = 0; first <= store.LineCount(); ++first) {
+        std::string_view run[6];
+        store.LinesAt(first, run, 6);
+        for (std::int32_t k = 0; k < 6; ++k)
+            ASSERT_EQ(run[k], store.LineAt(first + k)) << "line " << first + k;
+    }
+}
+
 TEST(QuestionLinesTest, PastTheEndIsEmptyWithoutError) {
     QuestionLines store;
     EXPECT_EQ(store.LineCount(), 0);
