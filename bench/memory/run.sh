@@ -4,7 +4,7 @@
 #   bench/memory/run.sh [BUILD_DIR]      (default build/release)
 # For each file: the decode plus StartQuiz (decode_start), and slangquiz-file check, play and
 # unpack. "above" is the peak RSS above the same command's peak on a one-record file; the goal
-# is at most 3 times the file's size.
+# is at most 3 times the file's size. bench/memory/gui.sh measures the window program the same way.
 set -euo pipefail
 build=$(realpath "${1:-build/release}")
 tool=$build/src/tool/slangquiz-file

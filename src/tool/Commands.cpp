@@ -344,26 +344,37 @@ int Unpack(int argc, char** argv) {
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
     const std::string plain = DecodeInPlace(ReadWholeFile(file, &input));
 
-    std::string text;
-    if (!csv) {
-        ForEachLine(plain, [&](std::string_view line) { text += Cp1251ToUtf8(line) + "\n"; });
-    } else {
-        text = "question,answer 1,answer 2,answer 3,answer 4,right answer\r\n";
+    // Made twice, first only to count its bytes: the text is then allocated once, at its size,
+    // instead of growing by copies to up to twice that.
+    const auto produce = [&](auto&& put) {
+        if (!csv) {
+            ForEachLine(plain, [&](std::string_view line) {
+                put(Cp1251ToUtf8(line));
+                put("\n");
+            });
+            return;
+        }
+        put("question,answer 1,answer 2,answer 3,answer 4,right answer\r\n");
         std::size_t i = 0;
         bool firstEmpty = false;
         const auto endRow = [&](std::size_t fields) {
             // A row of one empty field would read as an empty line, which is no row.
-            if (fields == 1 && firstEmpty) text += "\"\"";
-            text += "\r\n";
+            if (fields == 1 && firstEmpty) put("\"\"");
+            put("\r\n");
         };
         ForEachLine(plain, [&](std::string_view line) {
-            if (i % 6 != 0) text += ',';
+            if (i % 6 != 0) put(",");
             firstEmpty = i % 6 == 0 && line.empty();
-            text += CsvQuote(Cp1251ToUtf8(line), ',');
+            put(CsvQuote(Cp1251ToUtf8(line), ','));
             if (++i % 6 == 0) endRow(6);
         });
         if (i % 6 != 0) endRow(i % 6);
-    }
+    };
+    std::size_t size = 0;
+    produce([&](std::string_view piece) { size += piece.size(); });
+    std::string text;
+    text.reserve(size);
+    produce([&](std::string_view piece) { text += piece; });
     WriteWholeFile(out, text, &input);
     return 0;
 }
