@@ -81,10 +81,14 @@ std::size_t QuestionLines::LineStart(std::int32_t i) const noexcept {
 
 void QuestionLines::LinesAt(std::int32_t first, std::string_view* out,
                             std::int32_t n) const noexcept {
+    if (first < 0) {  // no scan to share
+        for (std::int32_t k = 0; k < n; ++k) out[k] = LineAt(first + k);
+        return;
+    }
     const std::string_view text(text_);
-    std::size_t at = first >= 0 && first < lineCount_ ? LineStart(first) : text.size();
+    std::size_t at = first < lineCount_ ? LineStart(first) : text.size();
     for (std::int32_t k = 0; k < n; ++k) {
-        if (first + k < 0 || first + k >= lineCount_) {
+        if (std::int64_t{first} + k >= lineCount_) {
             out[k] = {};
             continue;
         }
