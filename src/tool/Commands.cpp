@@ -51,7 +51,7 @@ Exit status:
   3  play: the input ended, or the player quit, before the quiz did
 )";
 
-constexpr const char* kPackHelp = R"(Usage: slangquiz-file pack [--force] [-o OUT] SOURCE
+constexpr const char* kPackHelp = R"(Usage: slangquiz-file pack [--strict] [--force] [-o OUT] SOURCE
 
 Turns a plain question source into the scrambled question file the program reads.
 
@@ -72,9 +72,9 @@ A NUL character (U+0000) cannot be stored: its stored form is the byte that ends
 
 Before writing, pack runs every check of 'slangquiz-file check' on the result and reports the
 findings on standard error as SOURCE:LINE: error|warning: MESSAGE, with lines of SOURCE. When
-there is an error, nothing is written (unless --force). A NUL character, a character that
-Windows-1251 lacks, and a malformed CSV row are reported as SOURCE:LINE[:COLUMN]: error: MESSAGE
-and always stop pack, --force or not.
+there is an error (with --strict, an error or a warning), nothing is written (unless --force).
+A NUL character, a character that Windows-1251 lacks, and a malformed CSV row are reported as
+SOURCE:LINE[:COLUMN]: error: MESSAGE and always stop pack, --force or not.
 
 OUT is written whole or not at all: the bytes go to a new file beside it (named
 OUT.slangquiz-file-tmp-XXXXXX), which is synced to disk, given the mode of the old OUT (or
@@ -87,12 +87,13 @@ keeps reading the file it opened, so Data.txt can be replaced while the quiz run
 
 Options:
   -o, --output OUT   write to OUT (default Data.txt; - for standard output)
+      --strict       let warnings count as errors do
       --force        write even when a check finds errors (the exit status is still 1)
   -h, --help         show this help and exit
 
-Exit status: 0 written (warnings allowed); 1 errors found (nothing written without --force), or
-a character or row that cannot be converted; 2 usage error, or SOURCE or OUT cannot be read or
-written.
+Exit status: 0 written (warnings allowed, unless --strict); 1 errors found (nothing written
+without --force), or a character or row that cannot be converted; 2 usage error, or SOURCE or OUT
+cannot be read or written.
 )";
 
 constexpr const char* kUnpackHelp = R"(Usage: slangquiz-file unpack [--csv] [-o OUT] [FILE]
@@ -282,12 +283,15 @@ int Pack(int argc, char** argv) {
     Arguments args("pack", kPackHelp, argc, argv);
     std::string out = kQuestionFileName;
     bool force = false;
+    bool strict = false;
     const auto files =
         args.Parse({"-o", "--output"}, [&](const std::string& name, const std::string& value) {
             if (name == "-o" || name == "--output")
                 out = value;
             else if (name == "--force")
                 force = true;
+            else if (name == "--strict")
+                strict = true;
             else
                 return false;
             return true;
@@ -315,13 +319,16 @@ int Pack(int argc, char** argv) {
         CheckStoredFile(stored, [&](std::size_t line) { return plain.SourceLine(line); });
     PrintFindings(std::cerr, *source, report);
     const std::size_t errors = report.Count(Finding::Severity::Error);
-    if (errors != 0 && !force) {
-        std::cerr << kProgram << ": pack: " << errors << (errors == 1 ? " error" : " errors")
-                  << " in '" << *source << "'; nothing written (--force writes anyway)\n";
+    // With --strict a warning stops pack as an error does.
+    const std::size_t warnings = strict ? report.Count(Finding::Severity::Warning) : 0;
+    if (errors + warnings != 0 && !force) {
+        std::cerr << kProgram << ": pack: " << errors << (errors == 1 ? " error" : " errors");
+        if (strict) std::cerr << " and " << warnings << (warnings == 1 ? " warning" : " warnings");
+        std::cerr << " in '" << *source << "'; nothing written (--force writes anyway)\n";
         return 1;
     }
     WriteWholeFile(out, stored, &input);
-    return errors == 0 ? 0 : 1;
+    return errors + warnings == 0 ? 0 : 1;
 }
 
 int Unpack(int argc, char** argv) {
@@ -344,38 +351,34 @@ int Unpack(int argc, char** argv) {
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
     const std::string plain = DecodeInPlace(ReadWholeFile(file, &input));
 
-    // Made twice, first only to count its bytes: the text is then allocated once, at its size,
-    // instead of growing by copies to up to twice that.
-    const auto produce = [&](auto&& put) {
-        if (!csv) {
+    // Written as it is made: the UTF-8 text can be three times the plain one (0x88 is "€").
+    WriteWholeFile(
+        out,
+        [&](const auto& put) {
+            if (!csv) {
+                ForEachLine(plain, [&](std::string_view line) {
+                    put(Cp1251ToUtf8(line));
+                    put("\n");
+                });
+                return;
+            }
+            put("question,answer 1,answer 2,answer 3,answer 4,right answer\r\n");
+            std::size_t i = 0;
+            bool firstEmpty = false;
+            const auto endRow = [&](std::size_t fields) {
+                // A row of one empty field would read as an empty line, which is no row.
+                if (fields == 1 && firstEmpty) put("\"\"");
+                put("\r\n");
+            };
             ForEachLine(plain, [&](std::string_view line) {
-                put(Cp1251ToUtf8(line));
-                put("\n");
+                if (i % 6 != 0) put(",");
+                firstEmpty = i % 6 == 0 && line.empty();
+                put(CsvQuote(Cp1251ToUtf8(line), ','));
+                if (++i % 6 == 0) endRow(6);
             });
-            return;
-        }
-        put("question,answer 1,answer 2,answer 3,answer 4,right answer\r\n");
-        std::size_t i = 0;
-        bool firstEmpty = false;
-        const auto endRow = [&](std::size_t fields) {
-            // A row of one empty field would read as an empty line, which is no row.
-            if (fields == 1 && firstEmpty) put("\"\"");
-            put("\r\n");
-        };
-        ForEachLine(plain, [&](std::string_view line) {
-            if (i % 6 != 0) put(",");
-            firstEmpty = i % 6 == 0 && line.empty();
-            put(CsvQuote(Cp1251ToUtf8(line), ','));
-            if (++i % 6 == 0) endRow(6);
-        });
-        if (i % 6 != 0) endRow(i % 6);
-    };
-    std::size_t size = 0;
-    produce([&](std::string_view piece) { size += piece.size(); });
-    std::string text;
-    text.reserve(size);
-    produce([&](std::string_view piece) { text += piece; });
-    WriteWholeFile(out, text, &input);
+            if (i % 6 != 0) endRow(i % 6);
+        },
+        &input);
     return 0;
 }
 

@@ -39,18 +39,6 @@ private:
     int fd_;
 };
 
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, InputFile* identity) {
@@ -82,10 +70,15 @@ std::string ReadWholeFile(const std::string& path, InputFile* identity) {
     return bytes;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes, const InputFile* input) {
+void WriteWholeFile(const std::string& path, const OutputPieces& produce, const InputFile* input) {
     if (path == "-") {
-        if (const int error = WriteAll(STDOUT_FILENO, bytes)) Fail("write", "-", error);
+        WritePieces(STDOUT_FILENO, produce, "-");
         return;
     }
-    ReplaceFile(path, bytes, input);
+    ReplaceFile(path, produce, input);
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes, const InputFile* input) {
+    WriteWholeFile(
+        path, [bytes](const auto& put) { put(bytes); }, input);
 }

@@ -11,7 +11,9 @@
 // is a file of more than 256 MiB. `identity`, when given, receives the file's name and inode.
 std::string ReadWholeFile(const std::string& path, InputFile* identity = nullptr);
 
-// Replaces the file at `path` with `bytes` as ReplaceFile does, or writes them to standard output
-// when `path` is "-". `input` is the file the bytes were made from, which is never replaced.
+// Replaces the file at `path` with the pieces as ReplaceFile does, or writes them to standard
+// output when `path` is "-". `input` is the file they were made from, which is never replaced.
+void WriteWholeFile(const std::string& path, const OutputPieces& produce,
+                    const InputFile* input = nullptr);
 void WriteWholeFile(const std::string& path, std::string_view bytes,
                     const InputFile* input = nullptr);

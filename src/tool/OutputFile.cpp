@@ -144,7 +144,27 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view bytes, const InputFile* input) {
+void WritePieces(int fd, const OutputPieces& produce, const std::string& name) {
+    constexpr std::size_t kBlock = 65536;
+    std::string block;
+    block.reserve(kBlock);
+    const auto flush = [&](std::string_view bytes) {
+        if (const int error = WriteAll(fd, bytes)) Fail(name, std::strerror(error));
+    };
+    produce([&](std::string_view piece) {
+        if (block.size() + piece.size() > kBlock) {
+            flush(block);
+            block.clear();
+        }
+        if (piece.size() >= kBlock)
+            flush(piece);
+        else
+            block += piece;
+    });
+    flush(block);
+}
+
+void ReplaceFile(const std::string& path, const OutputPieces& produce, const InputFile* input) {
     const std::string target = FollowSymlinks(path, path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -168,7 +188,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, const InputFil
         (void)!::fchown(temporary.Fd(), old.st_uid, old.st_gid);
     }
     if (::fchmod(temporary.Fd(), mode) != 0) Fail(path, std::strerror(errno));
-    if (const int error = WriteAll(temporary.Fd(), bytes)) Fail(path, std::strerror(error));
+    WritePieces(temporary.Fd(), produce, path);
     if (::fsync(temporary.Fd()) != 0) Fail(path, std::strerror(errno));
     if (const int error = temporary.Close()) Fail(path, std::strerror(error));
     if (::rename(temporary.Path().c_str(), target.c_str()) != 0) Fail(path, std::strerror(errno));

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,17 @@ struct InputFile {
     ino_t inode = 0;
 };
 
-// Writes `bytes` to a new file beside the target, syncs it and renames it over the target. A
+// Makes a file's bytes a piece at a time, handing each to `put`: an output as large as a whole
+// question file is then never held in memory a second time.
+using OutputPieces = std::function<void(const std::function<void(std::string_view)>& put)>;
+
+// Writes the pieces to `fd` in blocks of 64 KiB. Raises ToolError "cannot write 'NAME': REASON"
+// at the first failing write; the pieces after it are not made.
+void WritePieces(int fd, const OutputPieces& produce, const std::string& name);
+
+// Writes the pieces to a new file beside the target, syncs it and renames it over the target. A
 // symlink at `path` is followed to the file it names, which is replaced while the link stays. An
 // existing target that is not a regular file, that may not be written, or that is `input` itself
-// is refused before anything is created. Raises ToolError "cannot write 'PATH': REASON"; the
-// temporary file is then gone and the target untouched.
-void ReplaceFile(const std::string& path, std::string_view bytes, const InputFile* input);
+// is refused before anything is created. Raises ToolError "cannot write 'PATH': REASON", and
+// passes on whatever `produce` raises; the temporary file is then gone and the target untouched.
+void ReplaceFile(const std::string& path, const OutputPieces& produce, const InputFile* input);

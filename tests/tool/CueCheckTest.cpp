@@ -189,6 +189,21 @@ TEST(FitWarnings, PackShowsThemAndStillWrites) {
     EXPECT_TRUE(dir.Exists("Data.txt"));
 }
 
+// With --strict a warning stops pack as an error does; --force still writes, with status 1.
+TEST(FitWarnings, PackStrictWritesNothingUnlessForced) {
+    TempDir dir;
+    dir.Write("s.txt", kFitRecord);
+    const ToolResult strict = RunTool({"pack", "--strict", "s.txt"}, dir.Path());
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_THAT(strict.err, HasSubstr("s.txt:3: warning: answer 2 takes 3 lines"));
+    EXPECT_THAT(strict.err, HasSubstr("0 errors and 2 warnings in 's.txt'; nothing written"));
+    EXPECT_FALSE(dir.Exists("Data.txt"));
+
+    const ToolResult forced = RunTool({"pack", "--strict", "--force", "s.txt"}, dir.Path());
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_TRUE(dir.Exists("Data.txt"));
+}
+
 // What the button hides is not measured: "&&" shows one '&', a single '&' nothing.
 TEST(FitWarnings, MeasureTheCaptionAsShown) {
     TempDir dir;
