@@ -44,11 +44,12 @@ fail() {
   exit 1
 }
 
-# The id of the visible window whose title is exactly $1; fails after 15 s.
-wait_window() {
+# The id of the first visible window that `xdotool search --onlyvisible ARGS...` finds; fails
+# after 15 s.
+search_window() {
   local id i
   for i in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1) || true
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -56,6 +57,11 @@ wait_window() {
     sleep 0.1
   done
   return 1
+}
+
+# The id of the visible window whose title is exactly $1; fails after 15 s.
+wait_window() {
+  search_window --name "^$1\$"
 }
 
 # Waits until no visible window has title $1.
@@ -127,16 +133,7 @@ grey_range() {
 # By process, since without the glibc locale Qt writes Cyrillic titles into WM_NAME in another
 # encoding.
 wait_window_of() {
-  local id i
-  for i in $(seq 150); do
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  search_window --all --pid "$1" --name "$2"
 }
 
 main_title='DIMOR_k. Тест на знание компьютерного сленга. V1.0'
