@@ -65,7 +65,7 @@ TextFile::~TextFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-IoFailure TextFile::Adopt(int fd, bool forWriting) {
+IoFailure TextFile::Adopt(int fd, bool forWriting, const FileIdentity* notThis) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
     atEnd_ = false;
@@ -74,6 +74,9 @@ IoFailure TextFile::Adopt(int fd, bool forWriting) {
     identity_ = {st.st_dev, st.st_ino};
     sizeAtOpen_ = st.st_size;
     if (!S_ISREG(st.st_mode)) return {RefusalErrno(st), IoCall::Open};
+    // Before the link count: a hard link to the file being read is that file, held open by this
+    // process, and is refused as any file held by another would be, locks or not.
+    if (notThis && identity_ == *notThis) return {EAGAIN, IoCall::Lock};
     // A second link or another owner means the name was planted to redirect the write elsewhere.
     if (forWriting && (st.st_nlink != 1 || st.st_uid != ::geteuid())) return {EACCES, IoCall::Open};
     if (IoFailure f = LockWholeFile(fd, forWriting ? F_WRLCK : F_RDLCK)) return f;
@@ -86,7 +89,7 @@ IoFailure TextFile::OpenForReading(const std::string& name, Symlinks symlinks) {
     const int nofollow = symlinks == Symlinks::Refuse ? O_NOFOLLOW : 0;
     const int fd = OpenRetrying(name.c_str(), O_RDONLY | nofollow | kOpenFlags);
     if (fd < 0) return Errno(IoCall::Open);
-    return Adopt(fd, false);
+    return Adopt(fd, false, nullptr);
 }
 
 IoFailure TextFile::Create(const std::string& name) {
@@ -101,9 +104,7 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     // No O_TRUNC: the file is emptied only once the write lock shows nobody else is using it.
     const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, 0600);
     if (fd < 0) return Errno(IoCall::Create);
-    if (IoFailure f = Adopt(fd, true)) return f;
-    // Where there are no locks, the lock above cannot show that this is a file being read.
-    if (other && identity_ == *other) return {EAGAIN, IoCall::Lock};
+    if (IoFailure f = Adopt(fd, true, other)) return f;
     int r;
     do r = ::ftruncate(fd_, 0);
     while (r < 0 && errno == EINTR);

@@ -45,8 +45,9 @@ public:
     // EACCES) and left untouched.
     [[nodiscard]] IoFailure Create(const std::string& name);
     // As Create, but the file must not be `other` (a file this process has open): if the name
-    // leads to it, it is refused as held by another (EAGAIN as a lock failure, that is code 32)
-    // before anything is emptied, whether or not the file system has locks.
+    // leads to it (through a symlink or as a hard link), it is refused as held by another (EAGAIN
+    // as a lock failure, that is code 32) before anything is emptied, whether or not the file
+    // system has locks.
     [[nodiscard]] IoFailure Create(const std::string& name, const FileIdentity& other);
 
     // The next bytes of a text file: at most `capacity`, ending before the first byte 26 (Ctrl-Z),
@@ -66,7 +67,7 @@ public:
     std::int64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
 
 private:
-    [[nodiscard]] IoFailure Adopt(int fd, bool forWriting);
+    [[nodiscard]] IoFailure Adopt(int fd, bool forWriting, const FileIdentity* notThis);
     [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
 
     int fd_ = -1;

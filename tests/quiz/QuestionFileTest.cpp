@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "quiz/QuestionLines.h"
@@ -533,17 +534,22 @@ TEST_F(QuestionFileTest, HugeSparseDataTxtStopsTheCopyJustPastTheCapacity) {
     });
 }
 
-// Data.txt a symlink to the copy's name: creating the copy opens the very file being read, and
-// emptying it would destroy the question file. Where locks work, the lock refuses it; where they
-// do not, the identity check must.
-class DataTxtIsTheCopyTest : public QuestionFileTest, public ::testing::WithParamInterface<bool> {};
+// Data.txt a symlink or a hard link to the copy's name: creating the copy opens the very file
+// being read, and emptying it would destroy the question file. Where locks work, the lock refuses
+// it; where they do not, the identity check must; a hard link is that same file too, not a planted
+// second link to another one.
+class DataTxtIsTheCopyTest : public QuestionFileTest,
+                             public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 TEST_P(DataTxtIsTheCopyTest, IsSharingViolationAndLeavesItIntact) {
-    const bool locksFail = GetParam();
+    const auto [hardLink, locksFail] = GetParam();
     const std::string stored = EncodeBytes(Records(3));
     WriteFile(kDecodedFileName, stored);
-    ASSERT_EQ(::symlink(kDecodedFileName, "Data.txt"), 0);
-    stored_ = stored;  // read through the symlink at the end
+    if (hardLink)
+        ASSERT_EQ(::link(kDecodedFileName, "Data.txt"), 0);
+    else
+        ASSERT_EQ(::symlink(kDecodedFileName, "Data.txt"), 0);
+    stored_ = stored;  // read through the link at the end
     faults::ExpectChildPasses([&] {
         if (locksFail) faults::DisableFileLocks();
         EXPECT_EQ(Decode(lines_), InOutError(32, "I/O error 32"));
@@ -551,8 +557,12 @@ TEST_P(DataTxtIsTheCopyTest, IsSharingViolationAndLeavesItIntact) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, DataTxtIsTheCopyTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Failing" : "Working"; });
+INSTANTIATE_TEST_SUITE_P(Links, DataTxtIsTheCopyTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "HardLink" : "Symlink") +
+                                    (std::get<1>(info.param) ? "LocksFailing" : "LocksWorking");
+                         });
 
 // --- Step 6: erasing the copy ---------------------------------------------------------------
 
