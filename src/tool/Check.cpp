@@ -71,9 +71,7 @@ public:
         firstUses_ = &firstUses;
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);
-            if (question.empty())
-                ++emptyQuestions_;
-            else
+            if (!question.empty())
                 firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord);
             if (n == kLinesPerRecord) CountCues(r, lines);
         });
@@ -224,18 +222,20 @@ private:
         const std::string shown =
             "the program shows the error \"" + ConversionMessage(number) + "\"";
         if (report_.records == 1) return shown + ", and then every answer fails";
+        // The draws after the first never take a record with an empty question text.
+        if (question.empty()) {
+            return shown +
+                   " if the record is drawn first, the only time it can come, and then "
+                   "every answer fails";
+        }
         const std::string later =
             " when the record is drawn. Drawn first, every answer then fails; drawn later, the "
             "question stays on screen, the answer right before is right again and this record ";
-        if (SharesQuestionText(question)) {
+        if (firstUses_->Of(question).repeated) {
             return shown + later +
                    "is drawn again until another record with its question text has been asked";
         }
         return shown + later + "keeps being drawn, so the quiz can never be passed";
-    }
-
-    bool SharesQuestionText(std::string_view question) const {
-        return question.empty() ? emptyQuestions_ > 1 : firstUses_->Of(question).repeated;
     }
 
     void CheckUnreadTail(std::int32_t count) {
@@ -339,7 +339,6 @@ private:
     const LineNumbering& numbering_;
     const FindingSink& sink_;
     FirstUses* firstUses_ = nullptr;
-    std::size_t emptyQuestions_ = 0;
     CueTally cues_;
     std::vector<Placed> placed_;
     std::size_t next_ = 0;  // the first of placed_ not yet passed on

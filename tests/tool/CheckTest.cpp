@@ -83,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "two has been asked the other never comes\n"
                   "Data.txt: 3 records, 2 errors, 0 warnings\n",
                   1},
+        // Only the first draw can take a record with an empty question text: the quiz can pass.
+        CheckCase{"NumberThatDoesNotConvertUnderAnEmptyQuestion", Record("q1") + Record("", "x"),
+                  "Data.txt:7: error: empty question text: the record can come only as the "
+                  "first question and is never drawn after that\n"
+                  "Data.txt:12: error: answer number does not convert: the program shows the "
+                  "error \"'x' is not a valid integer value\" if the record is drawn first, the "
+                  "only time it can come, and then every answer fails\n"
+                  "Data.txt: 2 records, 2 errors, 0 warnings\n",
+                  1},
         CheckCase{"NumberThatDoesNotConvertInTheOnlyRecord", Record("q1", "x"),
                   "Data.txt:6: error: answer number does not convert: the program shows the "
                   "error \"'x' is not a valid integer value\", and then every answer fails\n"

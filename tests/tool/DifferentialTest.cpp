@@ -252,6 +252,8 @@ TEST(CheckAgreesWithPlay, OnRandomFiles) {
                 EXPECT_EQ(std::set<int>(asked.begin(), asked.end()).size(), count);
             }
             if (game.outcome == "Passed") {
+                for (const auto& [line, findings] : report.byLine)
+                    EXPECT_FALSE(report.Has(line, true, "can never be passed")) << line + 1;
                 // Each record asked once; one never asked is one check said could not come.
                 for (std::size_t r = 0; r < count; ++r) {
                     const int times = static_cast<int>(asked.count(static_cast<int>(r)));
