@@ -71,8 +71,10 @@ public:
         firstUses_ = &firstUses;
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);
+            const bool converts =
+                n == kLinesPerRecord && TryStrToInt(Cut(lines[kLinesPerRecord - 1])).has_value();
             if (!question.empty())
-                firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord);
+                firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord, converts);
             if (n == kLinesPerRecord) CountCues(r, lines);
         });
 
@@ -231,7 +233,8 @@ private:
         const std::string later =
             " when the record is drawn. Drawn first, every answer then fails; drawn later, the "
             "question stays on screen, the answer right before is right again and this record ";
-        if (firstUses_->Of(question).repeated) {
+        // This record is never marked as asked; another of its text whose number converts is.
+        if (firstUses_->Of(question).asked) {
             return shown + later +
                    "is drawn again until another record with its question text has been asked";
         }

@@ -32,7 +32,7 @@ std::size_t FirstUses::Find(std::string_view question) const {
     return i;
 }
 
-void FirstUses::Add(std::string_view question, std::size_t line) {
+void FirstUses::Add(std::string_view question, std::size_t line, bool asked) {
     Slot& slot = slots_[Find(question)];
     if (slot.line == 0) {
         slot = {static_cast<std::uint32_t>(question.data() - text_.data()),
@@ -40,9 +40,10 @@ void FirstUses::Add(std::string_view question, std::size_t line) {
     } else {
         slot.line |= kRepeated;
     }
+    if (asked) slot.line |= kAsked;
 }
 
 FirstUses::Uses FirstUses::Of(std::string_view question) const {
     const Slot& slot = slots_[Find(question)];
-    return {(slot.line & ~kRepeated) - 1u, (slot.line & kRepeated) != 0};
+    return {(slot.line & ~kFlags) - 1u, (slot.line & kRepeated) != 0, (slot.line & kAsked) != 0};
 }

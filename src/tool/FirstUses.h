@@ -15,12 +15,14 @@ public:
     // of at most `maxLength` bytes that ends at a CR, an LF, the end of `text` or that length.
     FirstUses(std::string_view text, std::size_t distinct, std::size_t maxLength);
 
-    // Counts one more use of `question`, on plain line `line`.
-    void Add(std::string_view question, std::size_t line);
+    // Counts one more use of `question`, on plain line `line`, by a record whose answer number
+    // converts (`asked`: the program can mark it as asked) or not.
+    void Add(std::string_view question, std::size_t line, bool asked);
 
     struct Uses {
         std::size_t firstLine;
         bool repeated;  // used on more than one line
+        bool asked;     // by at least one record that can be marked as asked
     };
     // For a question that was added.
     Uses Of(std::string_view question) const;
@@ -28,9 +30,12 @@ public:
 private:
     struct Slot {
         std::uint32_t offset;  // of the text's first byte in text_
-        std::uint32_t line;    // line of the first use plus 1, kRepeated added; 0 for a free slot
+        // Line of the first use plus 1, the flags added; 0 for a free slot.
+        std::uint32_t line;
     };
     static constexpr std::uint32_t kRepeated = 0x80000000u;
+    static constexpr std::uint32_t kAsked = 0x40000000u;
+    static constexpr std::uint32_t kFlags = kRepeated | kAsked;
 
     std::size_t Find(std::string_view question) const;
     std::string_view TextAt(std::uint32_t offset) const;
