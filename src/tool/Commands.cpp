@@ -162,8 +162,8 @@ Options:
       --strict   let warnings count for the exit status too
   -h, --help     show this help and exit
 
-Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, or FILE
-cannot be read.
+Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
+cannot be read, or the report cannot be written to standard output.
 )";
 
 constexpr const char* kPlayHelp = R"(Usage: slangquiz-file play [--seed N] [--script] [FILE]

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "ToolRunner.h"
 
 namespace {
@@ -101,6 +106,27 @@ TEST(CommandLineHugeFile, RefusedAsUnreadable) {
         EXPECT_EQ(run.out, "") << args[0];
     }
     EXPECT_FALSE(dir.Exists("out.dat"));
+}
+
+// A report that cannot be written is no success: on a full disk check, the help and unpack end
+// with status 2, whatever the findings, where check said 0 (no errors) before.
+TEST(CommandLineFullStandardOutput, IsAFailure) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    dir.Write("Data.txt", Scramble("q\r\na\r\nb\r\nc\r\nd\r\n1\r\n"));
+    const std::vector<std::pair<std::string, std::string>> commands = {
+        {"check", "cannot write standard output: No space left on device"},
+        {"check --help", "cannot write standard output: No space left on device"},
+        {"unpack", "cannot write '-': No space left on device"},
+    };
+    for (const auto& [args, message] : commands) {
+        const std::string command = "cd '" + dir.Path().string() + "' && '" SLANGQUIZ_FILE "' " +
+                                    args + " >/dev/full 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+        EXPECT_THAT(dir.Read("err.txt"), HasSubstr(message)) << args;
+    }
 }
 
 }  // namespace
