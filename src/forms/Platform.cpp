@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,18 +28,19 @@ void Forward(QtMsgType type, const QMessageLogContext& context, const QString& t
 }
 
 // Qt reports a missing display with warnings from its platform plugins, then a fatal message
-// that would abort (status 134, a core file). Only the first platform warning names the cause.
+// that would abort (status 134, a core file). Each platform tried warns once with its cause:
+// with WAYLAND_DISPLAY set, Qt tries Wayland before X, and either may be the one the user needs.
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
         held.push_back({type, context.category ? context.category : "", text});
         return;
     }
-    QString reason = text.section(QLatin1Char('\n'), 0, 0);
+    QStringList causes;
     for (const HeldMessage& m : held)
-        if (m.category.rfind("qt.qpa", 0) == 0) {
-            reason = m.text;
-            break;
-        }
+        if (m.type == QtWarningMsg && m.category.rfind("qt.qpa", 0) == 0)
+            causes.push_back(m.text.trimmed());
+    const QString reason = causes.isEmpty() ? text.section(QLatin1Char('\n'), 0, 0)
+                                            : causes.join(QStringLiteral("; "));
     const std::string line = programName + ": " + reason.trimmed().toStdString() + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);

@@ -7,9 +7,10 @@
 #include <memory>
 
 // Makes the Qt application. Without a display to connect to (no DISPLAY, a server that is gone)
-// the process writes one line "NAME: REASON" to standard error, REASON being what the platform
-// plugin reported, and ends with status 1 rather than aborting. Qt's other messages from this
-// step are passed on as usual once it has succeeded. `argc`, `argv` must outlive the result.
+// the process writes one line "NAME: REASON" to standard error, REASON being what each platform
+// plugin tried reported, joined by "; ", and ends with status 1 rather than aborting. Qt's other
+// messages from this step are passed on as usual once it has succeeded. `argc`, `argv` must outlive
+// the result.
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv);
 
 // Qt's translation (qtbase) for the system locale, installed on the application; null when Qt has

@@ -310,12 +310,23 @@ for case in "ru_RU.UTF-8 qtbase_ru.qm" "C.UTF-8"; do
 done
 echo "ok - a Russian locale loads Qt's Russian translation, the C locale none"
 
-# 7. No display: one line on standard error and exit status 1, no abort.
-code=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$work/no-display.txt" || code=$?
-said=$(cat "$work/no-display.txt")
-[ "$code" -eq 1 ] || fail "no display: exit code $code, expected 1: $said"
-[ "$(wc -l <"$work/no-display.txt")" -eq 1 ] || fail "no display: not one line: $said"
-grep -q "^$(basename "$program"): .*display" <<<"$said" || fail "no display: it says '$said'"
+# 7. No display: one line on standard error and exit status 1, no abort. A Wayland session's
+# WAYLAND_DISPLAY makes Qt try Wayland first; the line must still name the X display it failed on.
+gone=190
+while [ -e "/tmp/.X$gone-lock" ] || [ -e "/tmp/.X11-unix/X$gone" ]; do gone=$((gone + 1)); done
+# Each case: what it is | the display the line names | the environment's changes.
+for case in "none||-u DISPLAY -u WAYLAND_DISPLAY" "gone| :$gone|-u WAYLAND_DISPLAY DISPLAY=:$gone" \
+  "Wayland only||-u DISPLAY WAYLAND_DISPLAY=slangquiz-no-such-display" \
+  "Wayland and a gone X| :$gone|DISPLAY=:$gone WAYLAND_DISPLAY=slangquiz-no-such-display"; do
+  IFS='|' read -r name display changes <<<"$case"
+  read -r -a settings <<<"$changes"
+  code=0
+  env -u QT_QPA_PLATFORM "${settings[@]}" "$program" 2>"$work/no-display.txt" || code=$?
+  said=$(cat "$work/no-display.txt")
+  [ "$code" -eq 1 ] || fail "no display ($name): exit code $code, expected 1: $said"
+  [ "$(wc -l <"$work/no-display.txt")" -eq 1 ] || fail "no display ($name): not one line: $said"
+  grep -q "^$(basename "$program"): .*could not connect to display$display\$" <<<"$said" ||
+    fail "no display ($name): it says '$said'"
+done
 echo "ok - without a display the program says so in one line and ends with status 1"
 exit 0
