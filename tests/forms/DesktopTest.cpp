@@ -2,9 +2,13 @@
 // maximised and fullscreen states, what assistive technology is offered.
 
 #include <QAccessible>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QtTest>
+#include <memory>
 
 #include "forms/Forms.h"
+#include "forms/Platform.h"
 
 namespace {
 
@@ -187,6 +191,30 @@ private slots:
         // Shown later, a control is offered from then on.
         hidden->SetVisible(true);
         QVERIFY(AccessibleChildNames(&form).size() == 6);
+    }
+
+    // Qt's own texts (here a text box's context menu) follow the locale once its translation is
+    // loaded; the translation must be installed, not only read.
+    void qtTextsFollowTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("selectAll");
+        QTest::newRow("Russian") << "ru_RU" << QString::fromUtf8("Выделить всё");
+        QTest::newRow("C") << "C"
+                           << "Select All";
+    }
+    void qtTextsFollowTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, selectAll);
+        const QLocale old;
+        QLocale::setDefault(QLocale(locale));
+        const std::unique_ptr<QTranslator> translation = LoadQtTranslation();
+        QLocale::setDefault(old);
+
+        QPlainTextEdit edit(QStringLiteral("text"));
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* a : menu->actions()) texts << a->text().remove(QLatin1Char('&'));
+        QVERIFY2(texts.join('|').contains(selectAll), qPrintable(texts.join('|')));
     }
 };
 
