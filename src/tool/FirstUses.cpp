@@ -37,13 +37,11 @@ void FirstUses::Add(std::string_view question, std::size_t line, bool asked) {
     if (slot.line == 0) {
         slot = {static_cast<std::uint32_t>(question.data() - text_.data()),
                 static_cast<std::uint32_t>(line + 1)};
-    } else {
-        slot.line |= kRepeated;
     }
     if (asked) slot.line |= kAsked;
 }
 
 FirstUses::Uses FirstUses::Of(std::string_view question) const {
     const Slot& slot = slots_[Find(question)];
-    return {(slot.line & ~kFlags) - 1u, (slot.line & kRepeated) != 0, (slot.line & kAsked) != 0};
+    return {(slot.line & ~kAsked) - 1u, (slot.line & kAsked) != 0};
 }

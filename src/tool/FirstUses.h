@@ -1,7 +1,8 @@
 #pragma once
 // The non-empty question texts of a plain text, each with the line of its first use and whether
-// it comes again, in 8 bytes per slot and about 1.25 to 2.5 slots per text: no node or string per
-// record, so that a file of millions of tiny records can be checked in memory in proportion.
+// a record that can be marked as asked carries it, in 8 bytes per slot and about 1.25 to 2.5 slots
+// per text: no node or string per record, so that a file of millions of tiny records can be checked
+// in memory in proportion.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,7 @@ public:
 
     struct Uses {
         std::size_t firstLine;
-        bool repeated;  // used on more than one line
-        bool asked;     // by at least one record that can be marked as asked
+        bool asked;  // used by at least one record that can be marked as asked
     };
     // For a question that was added.
     Uses Of(std::string_view question) const;
@@ -30,12 +30,10 @@ public:
 private:
     struct Slot {
         std::uint32_t offset;  // of the text's first byte in text_
-        // Line of the first use plus 1, the flags added; 0 for a free slot.
+        // Line of the first use plus 1, kAsked added; 0 for a free slot.
         std::uint32_t line;
     };
-    static constexpr std::uint32_t kRepeated = 0x80000000u;
-    static constexpr std::uint32_t kAsked = 0x40000000u;
-    static constexpr std::uint32_t kFlags = kRepeated | kAsked;
+    static constexpr std::uint32_t kAsked = 0x80000000u;
 
     std::size_t Find(std::string_view question) const;
     std::string_view TextAt(std::uint32_t offset) const;
