@@ -71,11 +71,13 @@ public:
         firstUses_ = &firstUses;
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);
-            const bool converts =
-                n == kLinesPerRecord && TryStrToInt(Cut(lines[kLinesPerRecord - 1])).has_value();
-            if (!question.empty())
-                firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord, converts);
-            if (n == kLinesPerRecord) CountCues(r, lines);
+            const std::optional<std::int32_t> value =
+                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kLinesPerRecord - 1])) : std::nullopt;
+            if (!question.empty()) {
+                firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord,
+                              value.has_value());
+            }
+            if (value) CountCues(r, lines, *value);
         });
 
         CheckUnreadTail(static_cast<std::int32_t>(count));
@@ -324,15 +326,14 @@ private:
         }
     }
 
-    // A whole record with a valid answer number counts towards the cues.
-    void CountCues(std::int32_t r, const Lines& lines) {
+    // A whole record counts towards the cues when its answer number `value` is 1 to 4.
+    void CountCues(std::int32_t r, const Lines& lines, std::int32_t value) {
+        if (value < 1 || value > kAnswers) return;
         const std::size_t first = static_cast<std::size_t>(r) * kLinesPerRecord;
-        const std::optional<std::int32_t> value = TryStrToInt(Cut(lines[kLinesPerRecord - 1]));
-        if (!value || *value < 1 || *value > kAnswers) return;
         CueRecord cue;
         for (std::size_t k = 1; k <= kAnswers; ++k) cue.shown[k - 1] = ShownCaption(Cut(lines[k]));
-        cue.right = *value;
-        cue.rightLine = first + static_cast<std::size_t>(*value);
+        cue.right = value;
+        cue.rightLine = first + static_cast<std::size_t>(value);
         cue.numberLine = first + kLinesPerRecord - 1;
         cues_.Add(cue);
     }
