@@ -30,6 +30,12 @@ void TButton::SetWordWrap(bool wrap) {
     update();
 }
 
+QRect TButton::CaptionRect() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+}
+
 void TButton::SetDefault(bool isDefault) {
     setDefault(isDefault);
 }
@@ -51,8 +57,7 @@ void TButton::paintEvent(QPaintEvent* event) {
     initStyleOption(&option);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+    painter.drawItemText(CaptionRect(), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
                          palette(), isEnabled(), text(), QPalette::ButtonText);
 }
 

@@ -18,6 +18,8 @@ public:
     std::string Caption() const;
     // The caption wraps at blanks to fit the button's width, centred both ways.
     void SetWordWrap(bool wrap);
+    // Where a wrapped caption is drawn: the contents rectangle the style gives the button.
+    QRect CaptionRect() const;
     void SetDefault(bool isDefault);
     void SetModalResult(int result) { modalResult_ = result; }
     int ModalResult() const { return modalResult_; }

@@ -9,7 +9,6 @@
 #include "forms/ModalDriver.h"
 #include "runtime/Cp1251.h"
 #include "tool/ButtonFit.h"
-#include "tool/buttonfont/CaptionRect.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -48,7 +47,7 @@ public:
     }
     QImage Draw(const QString& caption) {
         setText(caption);
-        return grab().toImage().copy(CaptionRectOf::Of(*this).adjusted(margin_, 0, -margin_, 0));
+        return grab().toImage().copy(CaptionRect().adjusted(margin_, 0, -margin_, 0));
     }
 
 private:
@@ -182,7 +181,7 @@ private slots:
         QCOMPARE(kAnswerButtonFont.linesShown, 2);
         const auto draw = [&](const char* caption) {
             button.SetCaption(caption);
-            return button.grab().toImage().copy(CaptionRectOf::Of(button));
+            return button.grab().toImage().copy(button.CaptionRect());
         };
         const QImage two = draw("Сообщение, которое отправили сразу во все чаты и группы");
         const int w = two.width(), h = two.height();

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "runtime/Cp1251.h"
-#include "tool/buttonfont/CaptionRect.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -57,7 +56,7 @@ void WriteArray(std::ostream& out, const char* name, const char* type, const std
 }
 
 std::string Generate(const TButton& button) {
-    const QRect caption = CaptionRectOf::Of(button);
+    const QRect caption = button.CaptionRect();
     const QFont font = button.font();
     const QFontMetricsF metrics(font);
     const QFontInfo info(font);
