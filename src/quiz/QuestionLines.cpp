@@ -8,11 +8,9 @@
 
 #include "runtime/Exception.h"
 
-namespace {
-
-// Offset of the first CR or LF at or after `from`, or the text's size when there is none.
-// Sixteen bytes at a time where SSE2 is there (every x86-64): LineAt scans up to 5 lines.
-std::size_t NextBreak(std::string_view text, std::size_t from) noexcept {
+// Sixteen bytes at a time where SSE2 is there (every x86-64): LineAt scans up to 5 lines, and the
+// load every line.
+std::size_t NextLineBreak(std::string_view text, std::size_t from) noexcept {
     const char* p = text.data();
     const std::size_t n = text.size();
 #if defined(__SSE2__)
@@ -29,12 +27,9 @@ std::size_t NextBreak(std::string_view text, std::size_t from) noexcept {
     return from;
 }
 
-// Offset just past the break at `at` (CR LF counts as one).
-std::size_t PastBreak(std::string_view text, std::size_t at) noexcept {
+std::size_t PastLineBreak(std::string_view text, std::size_t at) noexcept {
     return at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
 }
-
-}  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -75,7 +70,8 @@ std::int32_t QuestionLines::LineCount() const noexcept {
 
 std::size_t QuestionLines::LineStart(std::int32_t i) const noexcept {
     std::size_t at = marks_[static_cast<std::size_t>(i / kMarkEvery)];
-    for (std::int32_t k = i % kMarkEvery; k > 0; --k) at = PastBreak(text_, NextBreak(text_, at));
+    for (std::int32_t k = i % kMarkEvery; k > 0; --k)
+        at = PastLineBreak(text_, NextLineBreak(text_, at));
     return at;
 }
 
@@ -92,9 +88,9 @@ void QuestionLines::LinesAt(std::int32_t first, std::string_view* out,
             out[k] = {};
             continue;
         }
-        const std::size_t end = NextBreak(text, at);
+        const std::size_t end = NextLineBreak(text, at);
         out[k] = text.substr(at, std::min(end - at, kMaxLineLength));
-        if (end < text.size()) at = PastBreak(text, end);
+        if (end < text.size()) at = PastLineBreak(text, end);
     }
 }
 
@@ -104,5 +100,5 @@ std::string_view QuestionLines::LineAt(std::int32_t i) const noexcept {
     const std::size_t begin = LineStart(i);
     // Only the part that is given back is scanned for the line's end.
     const std::string_view head = text.substr(begin, kMaxLineLength);
-    return head.substr(0, NextBreak(head, 0));
+    return head.substr(0, NextLineBreak(head, 0));
 }

@@ -19,26 +19,24 @@ inline std::string_view CutAtNul(std::string_view text) noexcept {
     return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
 
+// Offset of the first CR or LF at or after `from`, or the text's size when there is none.
+std::size_t NextLineBreak(std::string_view text, std::size_t from) noexcept;
+// Offset just past the break that starts at `at`: CR LF is one break; LF CR is two, because an LF
+// is only swallowed after a CR.
+std::size_t PastLineBreak(std::string_view text, std::size_t at) noexcept;
+
 // Calls emit(line) for every line of `text` by the rules above, in order, uncut; each view points
 // into `text`. Nothing is stored, so a text of millions of lines costs no memory per line.
 template <typename Emit>
 void ForEachLine(std::string_view text, Emit&& emit) {
     text = CutAtNul(text);
-    const std::size_t n = text.size();
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < n;) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        emit(text.substr(begin, i - begin));
-        // CR LF is one break; LF CR is two, because an LF is only swallowed after a CR.
-        i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-        begin = i;
-    }
     // A break at the very end begins no further line; the empty text has none at all.
-    if (begin < n) emit(text.substr(begin));
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = NextLineBreak(text, begin);
+        emit(text.substr(begin, end - begin));
+        if (end == text.size()) break;
+        begin = PastLineBreak(text, end);
+    }
 }
 
 // The lines of `text` by the rules above, uncut. The views point into `text`.
