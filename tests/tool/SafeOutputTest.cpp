@@ -178,9 +178,12 @@ TEST_P(SafeOutput, UnwritableDirectoryIsReported) {
     fs::permissions(dir / "locked", fs::perms(0555));
     fs::permissions(dir.Path(), fs::perms(0755));
     fs::permissions(dir / "in", fs::perms(0644));
+    // The build directory may lie where the unprivileged user cannot reach it.
+    fs::copy_file(ToolExecutable(), dir / "slangquiz-file");
     faults::ExpectChildPasses([&] {
         faults::DropPrivileges();
-        const ToolResult run = RunTool(Args(writer, "locked/out"), dir.Path());
+        const ToolResult run =
+            RunToolFrom(dir / "slangquiz-file", Args(writer, "locked/out"), dir.Path());
         EXPECT_EQ(run.status, 2);
         EXPECT_THAT(run.err, HasSubstr("cannot write 'locked/out': "));
         EXPECT_EQ(faults::ReadFile((dir / "locked" / "out").string()), kOld);

@@ -33,8 +33,18 @@ std::string TempDir::Read(const std::string& name) const {
     return bytes.str();
 }
 
+std::filesystem::path ToolExecutable() {
+    return SLANGQUIZ_FILE;
+}
+
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                    const std::string& input) {
+    return RunToolFrom(ToolExecutable(), args, cwd, input);
+}
+
+ToolResult RunToolFrom(const std::filesystem::path& executable,
+                       const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const std::string& input) {
     // Standard streams go through files outside `cwd`, so the tool's directory holds only what
     // it made itself, and no pipe can fill up.
     TempDir io;
@@ -48,16 +58,17 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
-    std::vector<std::string> words = {SLANGQUIZ_FILE};
+    std::vector<std::string> words = {executable.string()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, SLANGQUIZ_FILE, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " SLANGQUIZ_FILE);
+    if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0) {
     }

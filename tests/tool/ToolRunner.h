@@ -32,6 +32,13 @@ private:
 // slangquiz-file ARGS with `input` on standard input, in directory `cwd`.
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                    const std::string& input = "");
+// The same with another copy of the executable: one that a user without access to the build
+// directory can run.
+ToolResult RunToolFrom(const std::filesystem::path& executable,
+                       const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const std::string& input = "");
+// Where the tests find the executable.
+std::filesystem::path ToolExecutable();
 
 // The stored form of plain bytes, written out from the file format rather than taken from the
 // engine: every byte minus 230, modulo 256.
