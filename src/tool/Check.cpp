@@ -167,9 +167,9 @@ private:
     void OpenLine(std::size_t i, std::string_view line) {
         stream_.OpenLine(i);
         if (line.size() > QuestionLines::kMaxLineLength) {
-            stream_.Warning(
-                i, Format("line is {1} bytes long; the program shows only the first 4096",
-                          line.size()));
+            stream_.Warning(i,
+                            Format("line is {1} bytes long; the program shows only the first 4096",
+                                   line.size()));
         }
     }
 
@@ -188,7 +188,8 @@ private:
         if (unread == 0) return;
         stream_.Place(
             FindingStream::kBefore, LineIndexAt(plain_, end), Finding::Severity::Warning,
-            atNul ? Counted(unread, "a NUL byte ends the text here; the {1} byte after it is never read",
+            atNul ? Counted(unread,
+                            "a NUL byte ends the text here; the {1} byte after it is never read",
                             "a NUL byte ends the text here; the {1} bytes after it are never read")
                   : Counted(unread,
                             "stored byte 26 (a NUL character in the plain text) ends the file "
@@ -271,8 +272,8 @@ private:
             OpenLine(at, lines[static_cast<std::size_t>(k)]);
             CheckAnswer(k, at, line);
             if (k == n - 1 && n < kLinesPerRecord) {
-                stream_.Error(at, Format(kNoSixthLine[AfterConversionOf(question)],
-                                         ConversionMessage("")));
+                stream_.Error(
+                    at, Format(kNoSixthLine[AfterConversionOf(question)], ConversionMessage("")));
             }
             stream_.CloseLine(at);
         }
@@ -283,8 +284,8 @@ private:
         const std::string_view number = line(kLinesPerRecord - 1);
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
-            stream_.Error(at, Format(kBadNumber[AfterConversionOf(question)],
-                                     ConversionMessage(number)));
+            stream_.Error(
+                at, Format(kBadNumber[AfterConversionOf(question)], ConversionMessage(number)));
         } else if (*value < 1 || *value > kAnswers) {
             stream_.Error(at, Format("answer number {1} ('{2}') is not 1 to 4: no answer to this "
                                      "question is right",

@@ -15,7 +15,9 @@ constexpr OptionSpec kOptions[] = {
 }  // namespace
 
 const CommandSpec kCheckCommand{
-    "check", "[FILE]", "report what the program will do with every record",
+    "check",
+    "[FILE]",
+    "report what the program will do with every record",
     R"(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
 output, what the program will do with it, one finding a line:
   FILE:LINE: error: MESSAGE
@@ -65,9 +67,9 @@ int RunCheck(int argc, char** argv) {
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     // Streamed: a hostile file can have a finding on every one of its millions of lines.
-    const CheckReport report =
-        CheckStoredFile(ReadWholeFile(file), [](std::size_t line) { return line + 1; },
-                        [&](const Finding& f) { PrintFinding(std::cout, file, f); });
+    const CheckReport report = CheckStoredFile(
+        ReadWholeFile(file), [](std::size_t line) { return line + 1; },
+        [&](const Finding& f) { PrintFinding(std::cout, file, f); });
     PrintSummary(std::cout, file, report);
     if (report.Count(Finding::Severity::Error) != 0) return 1;
     if (strict && report.Count(Finding::Severity::Warning) != 0) return 1;

@@ -48,7 +48,8 @@ constexpr const char* kMainExitStatus = R"(Exit status:
 std::string MainHelp() {
     std::size_t width = 0;
     for (const Command& c : kCommands)
-        width = std::max(width, std::string(c.spec.name).size() + 1 + std::string(c.spec.operands).size());
+        width = std::max(width,
+                         std::string(c.spec.name).size() + 1 + std::string(c.spec.operands).size());
     std::string commands;
     for (const Command& c : kCommands) {
         std::string line = "  " + std::string(c.spec.name) + " " + c.spec.operands;
@@ -76,9 +77,8 @@ int RunTool(int argc, char** argv) {
             std::cout << "slangquiz-file " << SLANGQUIZ_VERSION << '\n';
             return 0;
         }
-        std::cerr << (command.empty()
-                          ? std::string("slangquiz-file: no command given")
-                          : Format("slangquiz-file: unknown command '{1}'", command))
+        std::cerr << (command.empty() ? std::string("slangquiz-file: no command given")
+                                      : Format("slangquiz-file: unknown command '{1}'", command))
                   << "\nTry 'slangquiz-file --help'.\n";
         return 2;
     } catch (const ToolError& e) {

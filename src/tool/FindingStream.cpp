@@ -30,9 +30,8 @@ void FindingStream::SortPlaced() {
 
 void FindingStream::OpenLine(std::size_t i) {
     SortPlaced();
-    while (next_ < placed_.size() &&
-           (placed_[next_].line < i ||
-            (placed_[next_].line == i && placed_[next_].order == kBefore)))
+    while (next_ < placed_.size() && (placed_[next_].line < i || (placed_[next_].line == i &&
+                                                                  placed_[next_].order == kBefore)))
         Pass(placed_[next_++].finding);
 }
 

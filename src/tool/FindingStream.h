@@ -30,8 +30,7 @@ public:
     void Warning(std::size_t plainLine, std::string message);
 
     // Waits for its line. Every placed finding comes before the first OpenLine.
-    void Place(Order order, std::size_t plainLine, Finding::Severity severity,
-               std::string message);
+    void Place(Order order, std::size_t plainLine, Finding::Severity severity, std::string message);
 
     // Line `i` begins: the placed findings of earlier lines and kBefore ones of this line go out.
     // Lines are opened in increasing order, each closed before the next is opened.

@@ -15,13 +15,16 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     {"-o", "--output", "OUT", "write to OUT (default Data.txt; - for standard output)"},
     {nullptr, "--strict", nullptr, "let warnings count as errors do"},
-    {nullptr, "--force", nullptr, "write even when a check finds errors (the exit status is still 1)"},
+    {nullptr, "--force", nullptr,
+     "write even when a check finds errors (the exit status is still 1)"},
 };
 
 }  // namespace
 
 const CommandSpec kPackCommand{
-    "pack", "SOURCE", "make a scrambled file from a plain UTF-8, CSV or TSV source",
+    "pack",
+    "SOURCE",
+    "make a scrambled file from a plain UTF-8, CSV or TSV source",
     R"(Turns a plain question source into the scrambled question file the program reads.
 
 SOURCE is UTF-8 text (a byte order mark at its start is dropped) in one of two forms:

@@ -27,7 +27,9 @@ Nothing else is printed.)"},
 }  // namespace
 
 const CommandSpec kPlayCommand{
-    "play", "[FILE]", "play the quiz in the terminal with the program's rules",
+    "play",
+    "[FILE]",
+    "play the quiz in the terminal with the program's rules",
     R"(Plays the quiz in the terminal with the program's own engine and rules.
 
 Without FILE it does what the program does at start: Data.txt in the current directory is decoded

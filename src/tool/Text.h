@@ -18,8 +18,7 @@ inline std::string ToText(const std::string& s) {
     return s;
 }
 template <typename N>
-    requires std::is_integral_v<N>
-std::string ToText(N n) {
+requires std::is_integral_v<N> std::string ToText(N n) {
     return std::to_string(n);
 }
 std::string Fill(std::string_view pattern, const std::string* values, std::size_t count);

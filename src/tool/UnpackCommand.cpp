@@ -18,7 +18,9 @@ constexpr OptionSpec kOptions[] = {
 }  // namespace
 
 const CommandSpec kUnpackCommand{
-    "unpack", "[FILE]", "turn a scrambled file back into the plain format (or CSV)",
+    "unpack",
+    "[FILE]",
+    "turn a scrambled file back into the plain format (or CSV)",
     R"(Turns a scrambled question file (default Data.txt) back into its plain lines, decoded exactly as
 the program decodes it: the file ends before its first stored byte 26, the text ends at its first
 NUL byte, and CR LF, a lone CR and a lone LF each end a line. Lines longer than the 4096 bytes the
