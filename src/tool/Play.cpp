@@ -13,6 +13,7 @@
 #include "runtime/Cp1251.h"
 #include "runtime/Exception.h"
 #include "runtime/Random.h"
+#include "tool/FileKind.h"
 #include "tool/Files.h"
 #include "tool/Keyboard.h"
 #include "tool/Text.h"
@@ -162,7 +163,16 @@ private:
 bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
     // Read before the quiz begins, so that a missing FILE is a usage error, not a played one.
     std::string stored;
-    if (options.file) stored = ReadWholeFile(*options.file);
+    if (options.file) {
+        stored = ReadWholeFile(*options.file);
+        if (!LooksScrambled(stored) && LooksLikeSource(*options.file, stored)) {
+            throw ToolError(
+                Format("play: '{1}' is a question source, not a question file made "
+                       "by pack: 'slangquiz-file pack {1}' makes Data.txt from it, "
+                       "and 'slangquiz-file play' then plays that",
+                       *options.file));
+        }
+    }
     try {
         if (options.file) {
             lines.AdoptText(DecodeInPlace(std::move(stored)));
