@@ -6,9 +6,11 @@
 
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "quiz/RecordShape.h"
 #include "runtime/Cp1251.h"
 #include "runtime/Exception.h"
 #include "runtime/StrToInt.h"
+#include "runtime/TextRules.h"
 #include "tool/ButtonFit.h"
 #include "tool/Cues.h"
 #include "tool/FindingStream.h"
@@ -18,25 +20,6 @@
 #include "tool/TextPosition.h"
 
 namespace {
-
-constexpr std::int32_t kAnswers = 4;
-constexpr std::int32_t kLinesPerRecord = 6;
-// The record count the program is made for: its table of asked questions has 1000 slots.
-constexpr std::int32_t kDesignedRecords = 1000;
-
-// An answer caption in which some '&' is not half of "&&": the button hides it and underlines the
-// next character.
-bool HasSingleAmpersand(std::string_view caption) {
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
 
 // What the program does once a record's answer number fails to convert (the error message is
 // {1}), as said of a number that does not convert and of a missing sixth line. Such a record is
@@ -102,15 +85,17 @@ int MeantNumber(std::string_view line) {
     line.remove_prefix(first);
     const auto c = static_cast<unsigned char>(line[0]);
     int number = 0;
-    if (c >= '1' && c <= '4') {
+    // The first letters of the two alphabets, Windows-1251: А Б В Г, а б в г, A B C D, a b c d.
+    const bool digit = c >= '1' && c < '1' + kAnswers;
+    if (digit) {
         number = c - '0';
-    } else if (c >= 0xC0 && c <= 0xC3) {  // А Б В Г
+    } else if (c >= 0xC0 && c < 0xC0 + kAnswers) {
         number = c - 0xC0 + 1;
-    } else if (c >= 0xE0 && c <= 0xE3) {  // а б в г
+    } else if (c >= 0xE0 && c < 0xE0 + kAnswers) {
         number = c - 0xE0 + 1;
-    } else if (c >= 'A' && c <= 'D') {
+    } else if (c >= 'A' && c < 'A' + kAnswers) {
         number = c - 'A' + 1;
-    } else if (c >= 'a' && c <= 'd') {
+    } else if (c >= 'a' && c < 'a' + kAnswers) {
         number = c - 'a' + 1;
     } else {
         return 0;
@@ -118,7 +103,6 @@ int MeantNumber(std::string_view line) {
     std::string_view rest = line.substr(1);
     if (!rest.empty() && (rest[0] == '.' || rest[0] == ')')) rest.remove_prefix(1);
     // A letter stands alone; a digit may have anything but more digits after it.
-    const bool digit = c >= '1' && c <= '4';
     if (digit) return rest.empty() || rest[0] < '0' || rest[0] > '9' ? number : 0;
     return rest.find_first_not_of(' ') == std::string_view::npos ? number : 0;
 }
@@ -159,7 +143,7 @@ public:
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);
             const std::optional<std::int32_t> value =
-                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kLinesPerRecord - 1])) : std::nullopt;
+                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kAnswerNumberLine])) : std::nullopt;
             if (!question.empty()) {
                 firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord,
                               value.has_value());
@@ -177,9 +161,9 @@ public:
             stream_.Place(FindingStream::kAfter,
                           static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
                           Finding::Severity::Warning,
-                          Format("{1} records: the program is made for at most 1000; record 1001 "
+                          Format("{1} records: the program is made for at most {2}; record {3} "
                                  "begins here",
-                                 report_.records));
+                                 report_.records, kDesignedRecords, kDesignedRecords + 1));
         }
 
         ForEachRecord(
@@ -265,9 +249,8 @@ private:
         if (plain_.size() <= QuestionLines::kCapacity) return false;
         stream_.Error(LineIndexAt(plain_, QuestionLines::kCapacity),
                       Format("the plain text is {1} bytes, more than the {2} the line store takes "
-                             "(passed on this line): the load fails with \"Text exceeds memo "
-                             "capacity\"",
-                             plain_.size(), QuestionLines::kCapacity));
+                             "(passed on this line): the load fails with \"{3}\"",
+                             plain_.size(), QuestionLines::kCapacity, kMemoCapacityMessage));
         return true;
     }
 
@@ -350,9 +333,9 @@ private:
         }
         if (n < kLinesPerRecord) return;
 
-        const std::size_t at = first + kLinesPerRecord - 1;
-        OpenLine(at, lines[kLinesPerRecord - 1]);
-        const std::string_view number = line(kLinesPerRecord - 1);
+        const std::size_t at = first + kAnswerNumberLine;
+        OpenLine(at, lines[kAnswerNumberLine]);
+        const std::string_view number = line(kAnswerNumberLine);
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
             const AfterConversion after = AfterConversionOf(question);
@@ -399,7 +382,7 @@ private:
         for (std::size_t k = 1; k <= kAnswers; ++k) cue.shown[k - 1] = ShownCaption(Cut(lines[k]));
         cue.right = value;
         cue.rightLine = first + static_cast<std::size_t>(value);
-        cue.numberLine = first + kLinesPerRecord - 1;
+        cue.numberLine = first + kAnswerNumberLine;
         cues_.Add(cue);
     }
 

@@ -1,5 +1,6 @@
 #include "tool/Csv.h"
 
+#include "quiz/RecordShape.h"
 #include "tool/ToolError.h"
 
 std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
@@ -95,7 +96,8 @@ CsvRecordWriter::CsvRecordWriter(Put put) : put_(std::move(put)) {
 }
 
 namespace {
-constexpr std::size_t kFields = 6;  // a record's lines, one field each
+// A record's lines, one field each.
+constexpr auto kFields = static_cast<std::size_t>(kLinesPerRecord);
 }  // namespace
 
 void CsvRecordWriter::Line(std::string_view utf8) {

@@ -5,6 +5,7 @@
 
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "quiz/RecordShape.h"
 #include "runtime/StrToInt.h"
 #include "tool/Source.h"
 #include "tool/ToolError.h"
@@ -25,11 +26,11 @@ std::string_view Sample(std::string_view text) {
 bool MostNumbersAreRight(std::string_view plain) {
     std::size_t lines = 0, right = 0;
     ForEachLine(plain, [&](std::string_view line) {
-        if (++lines % 6 != 0) return;
+        if (++lines % kLinesPerRecord != 0) return;
         const std::optional<std::int32_t> value = TryStrToInt(line);
-        right += value && *value >= 1 && *value <= 4;
+        right += value && *value >= 1 && *value <= kAnswers;
     });
-    const std::size_t records = lines / 6;
+    const std::size_t records = lines / kLinesPerRecord;
     return right >= 1 && right * 2 >= records;
 }
 

@@ -1,12 +1,12 @@
 #include "tool/Shift.h"
 
-#include "quiz/QuestionFile.h"
+#include "quiz/RecordShape.h"
 #include "runtime/StrToInt.h"
 
 namespace {
-constexpr std::size_t kLines = 6;
+constexpr auto kLines = static_cast<std::size_t>(kLinesPerRecord);
 // Record r is judged by lines 6r to 6r + 16: its own, and the next record's number 5 past it.
-constexpr std::size_t kReach = 2 * kLines + 4;
+constexpr std::size_t kReach = (kLines - 1) + kLines + 5;
 constexpr int kMaxShift = 5;
 }  // namespace
 
@@ -18,7 +18,7 @@ bool ShiftFinder::Bit(std::uint64_t bits, std::size_t i) const {
 void ShiftFinder::Line(std::string_view line) {
     const std::optional<std::int32_t> value = TryStrToInt(line);
     converts_ = converts_ << 1 | static_cast<std::uint64_t>(value.has_value());
-    right_ = right_ << 1 | static_cast<std::uint64_t>(value && *value >= 1 && *value <= 4);
+    right_ = right_ << 1 | static_cast<std::uint64_t>(value && *value >= 1 && *value <= kAnswers);
     ++count_;
     if (found_) return;
     // Every record whose lines up to kReach past its first are in can be judged; the number of
@@ -48,7 +48,7 @@ void ShiftFinder::Judge(std::size_t r, bool last) {
             if (!Right(at(number))) continue;
             // The next record is off by as many; with none, the end of the text is: the last
             // record is short by the missing lines, or the extra ones follow it.
-            if (last ? count_ - r * kLines != static_cast<std::size_t>(6 + by)
+            if (last ? count_ - r * kLines != static_cast<std::size_t>(kLinesPerRecord + by)
                      : Converts(number + kLines) || !Right(at(number + kLines)))
                 continue;
             found_ = Shift{static_cast<std::int32_t>(r), by};

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "quiz/QuestionFile.h"
+#include "quiz/RecordShape.h"
 #include "runtime/Cp1251.h"
 #include "runtime/StrToInt.h"
 #include "tool/Csv.h"
@@ -17,7 +18,8 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kFieldsPerRow = 6;
+// A row holds a record, a line to a field.
+constexpr auto kFieldsPerRow = static_cast<std::size_t>(kLinesPerRecord);
 // The plain byte whose stored form ends the file: the program would never read past it.
 constexpr char kPlainEndByte = static_cast<char>((kStoredEndByte + kScrambleOffset) % 256);
 // Windows-1251 gives byte 0 to U+0000 alone, so the byte can be looked for in the UTF-8 source.
@@ -227,7 +229,7 @@ bool PassesHeaderRule(const CsvRow& row) {
 
 bool IsRightNumber(std::string_view field) {
     const std::optional<std::int32_t> value = TryStrToInt(field);
-    return value && *value >= 1 && *value <= 4;
+    return value && *value >= 1 && *value <= kAnswers;
 }
 
 // The row in full, for a note: its fields joined by the separator, as UTF-8.
