@@ -1,7 +1,7 @@
 #pragma once
 // The lines of the decoded question file, as the quiz reads them.
 //
-// The line rules are those of the text box the store stands in for (forms/text/MemoLines.h).
+// The line rules are those of the text box the store stands in for (runtime/MemoLines.h).
 // Texts are Windows-1251 bytes.
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/text/MemoLines.h"
+#include "runtime/MemoLines.h"
 #include "runtime/TextFile.h"
 
 class QuestionLines {

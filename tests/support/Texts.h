@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/text/MemoLines.h"
+#include "runtime/MemoLines.h"
 #include "quiz/QuestionFile.h"
 
 // The lines of `text` by the text box's rules, uncut. The views point into `text`.

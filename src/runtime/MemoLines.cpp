@@ -1,4 +1,4 @@
-#include "forms/text/MemoLines.h"
+#include "runtime/MemoLines.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

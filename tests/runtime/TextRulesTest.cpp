@@ -1,6 +1,6 @@
-// The form layer's Qt-free text rules that the engine and the tool share with the windows: a
-// caption's '&' and the error box's full stop.
-#include "forms/text/TextRules.h"
+// The text rules the engine and the tool share with the windows: a caption's '&' and the error
+// box's full stop.
+#include "runtime/TextRules.h"
 
 #include <gtest/gtest.h>
 
