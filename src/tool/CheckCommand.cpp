@@ -12,7 +12,7 @@
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {nullptr, "--strict", nullptr, "let warnings count for the exit status too"},
+    {nullptr, "--strict", nullptr, N_("let warnings count for the exit status too")},
 };
 
 }  // namespace
@@ -20,8 +20,8 @@ constexpr OptionSpec kOptions[] = {
 const CommandSpec kCheckCommand{
     "check",
     "[FILE]",
-    "report what the program will do with every record",
-    R"text(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
+    N_("report what the program will do with every record"),
+    N_(R"text(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
 output, what the program will do with it, one finding a line:
   FILE:LINE: error: MESSAGE
   FILE:LINE: warning: MESSAGE
@@ -61,11 +61,11 @@ Warnings (the program shows or reads something other than what was written):
     than {length-cue-percent} %; the right answer the only one with a comma, the only one with
     brackets, or the only one with Latin letters, in more than {lone-cue-percent} %;
   - more than {designed-records} records.
-)text",
+)text"),
     kOptions,
-    R"(Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
+    N_(R"(Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
 cannot be read, or the report cannot be written to standard output.
-)",
+)"),
     FillThresholds,
 };
 

@@ -22,28 +22,28 @@ const Command kCommands[] = {
 };
 
 constexpr OptionSpec kMainOptions[] = {
-    {nullptr, "--version", nullptr, "show the version and exit"},
+    {nullptr, "--version", nullptr, N_("show the version and exit")},
 };
 
-constexpr const char* kMainDescription =
+constexpr const char* kMainDescription = N_(
     R"(Makes, reads, checks and plays the question files of the slang quiz. The quiz program reads its
 questions from Data.txt in its current directory: Windows-1251 text, every byte stored minus 230
 (mod 256), ending before the first stored byte 26. Every six lines form one record: the question,
 answers 1 to 4, and the number of the right answer (1 to 4, in the form the program accepts:
 blanks before it, a sign, decimal or $/0x hexadecimal digits, nothing after it).
-)";
+)");
 
-constexpr const char* kMainFooter =
+constexpr const char* kMainFooter = N_(
     R"(FILE defaults to Data.txt in the current directory. Run 'slangquiz-file COMMAND --help' for the
 options of a command.
-)";
+)");
 
-constexpr const char* kMainExitStatus = R"(Exit status:
+constexpr const char* kMainExitStatus = N_(R"(Exit status:
   0  success
   1  a check found errors (pack, check), or the quiz was failed (play)
   2  a usage error, or a file that cannot be read or written
   3  play: the input ended, or the player quit, before the quiz did
-)";
+)");
 
 std::string MainHelp() {
     std::size_t width = 0;
@@ -54,11 +54,12 @@ std::string MainHelp() {
     for (const Command& c : kCommands) {
         std::string line = "  " + std::string(c.spec.name) + " " + c.spec.operands;
         line.resize(2 + width + 3, ' ');
-        commands += line + c.spec.summary + "\n";
+        commands += line + Tr(c.spec.summary) + "\n";
     }
-    return std::string("Usage: slangquiz-file COMMAND [OPTION]... [FILE]\n\n") + kMainDescription +
-           "\nCommands:\n" + commands + "\n" + kMainFooter + "\nOptions:\n" +
-           OptionLines(kMainOptions) + "\n" + kMainExitStatus;
+    return std::string(Tr("Usage: slangquiz-file COMMAND [OPTION]... [FILE]")) + "\n\n" +
+           Tr(kMainDescription) + "\n" + Tr("Commands:") + "\n" + commands + "\n" +
+           Tr(kMainFooter) + "\n" + Tr("Options:") + "\n" + OptionLines(kMainOptions) + "\n" +
+           Tr(kMainExitStatus);
 }
 
 }  // namespace
@@ -77,9 +78,10 @@ int RunTool(int argc, char** argv) {
             std::cout << "slangquiz-file " << SLANGQUIZ_VERSION << '\n';
             return 0;
         }
-        std::cerr << (command.empty() ? std::string("slangquiz-file: no command given")
+        std::cerr << (command.empty() ? std::string(Tr("slangquiz-file: no command given"))
                                       : Format("slangquiz-file: unknown command '{1}'", command))
-                  << "\nTry 'slangquiz-file --help'.\n";
+                  << '\n'
+                  << Tr("Try 'slangquiz-file --help'.") << '\n';
         return 2;
     } catch (const ToolError& e) {
         std::cout.flush();
