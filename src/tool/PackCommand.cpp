@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -133,13 +132,16 @@ int RunPack(int argc, char** argv) {
                   << '\n';
     }
     const std::string stored = EncodeBytes(plain.text);
-    const CheckReport report =
-        CheckStoredFile(stored, [&](std::size_t line) { return plain.SourceLine(line); });
-    PrintFindings(std::cerr, *source, report);
-    if (plain.maybeHeaderLine != 0 &&
-        std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
-            return f.line == plain.maybeHeaderLine && f.severity == Finding::Severity::Error;
-        })) {
+    // Streamed, as check does: a source of blank lines has a finding on nearly every line.
+    bool headerRowFails = false;
+    const CheckReport report = CheckStoredFile(
+        std::string(stored), [&](std::size_t line) { return plain.SourceLine(line); },
+        [&](const Finding& f) {
+            PrintFinding(std::cerr, *source, f);
+            headerRowFails |= plain.maybeHeaderLine != 0 && f.line == plain.maybeHeaderLine &&
+                              f.severity == Finding::Severity::Error;
+        });
+    if (headerRowFails) {
         std::cerr << Format(
                          "{1}:{2}: note: row 1 is read as a record, not as a header: a header "
                          "has six fields, none empty, a sixth field without a digit and a "
