@@ -35,7 +35,8 @@ blanks before it, a sign, decimal or $/0x hexadecimal digits, nothing after it).
 
 constexpr const char* kMainFooter = N_(
     R"(FILE defaults to Data.txt in the current directory. Run 'slangquiz-file COMMAND --help' for the
-options of a command.
+options of a command. Messages are in the language of the locale (LC_ALL, LC_MESSAGES, LANG,
+LANGUAGE) when the tool has it, Russian for now, and in English otherwise.
 )");
 
 constexpr const char* kMainExitStatus = N_(R"(Exit status:
