@@ -6,8 +6,10 @@
 #include "runtime/Cp1251.h"
 #include "tool/Commands.h"
 #include "tool/Csv.h"
+#include "tool/FileKind.h"
 #include "tool/Files.h"
 #include "tool/Text.h"
+#include "tool/ToolError.h"
 
 namespace {
 
@@ -37,7 +39,8 @@ fields.
 0x98, which Windows-1251 leaves undefined, is written as U+FFFD, and pack refuses that character.
 
 OUT is replaced whole or not at all, as 'slangquiz-file pack --help' describes: a symlink is
-followed, a directory, FIFO or device is refused, and so is FILE itself.
+followed, a directory, FIFO or device is refused, and so is FILE itself. A question source (what
+pack reads) given as FILE is refused, named as one.
 )"),
     kOptions,
     N_(R"(Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
@@ -57,8 +60,15 @@ int RunUnpack(int argc, char** argv) {
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     InputFile input;
+    std::string stored = ReadWholeFile(file, &input);
+    if (!LooksScrambled(stored) && LooksLikeSource(file, stored)) {
+        throw ToolError(
+            Format("unpack: '{1}' is a question source already, not a question file "
+                   "made by pack: 'slangquiz-file pack {1}' makes one of it",
+                   file));
+    }
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
-    const std::string plain = DecodeInPlace(ReadWholeFile(file, &input));
+    const std::string plain = DecodeInPlace(std::move(stored));
 
     // Written as it is made: the UTF-8 text can be three times the plain one (0x88 is "€").
     WriteWholeFile(
