@@ -118,6 +118,10 @@ int MeantNumber(std::string_view line) {
     return rest.find_first_not_of(' ') == std::string_view::npos ? number : 0;
 }
 
+// Three passes over the lines: the counts (and the shift), the question texts and the cues, then
+// the findings. A check of one line or record goes into OpenLine, CheckRecord or CheckAnswer and
+// reports through stream_ while its line is open; one whose line is known before the walk places
+// its finding in Run. FindingStream keeps them in line order either way.
 class Checker {
 public:
     Checker(std::string stored, const LineNumbering& numbering, const FindingSink& sink)
