@@ -13,6 +13,7 @@
 
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "support/Texts.h"
 
 namespace {
 

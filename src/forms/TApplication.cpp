@@ -44,6 +44,10 @@ char32_t LastCharacter(const std::string& text) {
 TApplication::TApplication(const char* programName) : programName_(programName ? programName : "") {
     argv_[0] = programName_.data();
     qt_ = StartQt(argc_, argv_);
+    // The program's texts are Russian: they run left to right even where Qt's translation (Hebrew,
+    // Arabic, Persian) would turn the whole application's layout around. Set before the
+    // translation is loaded, the direction is the application's own and the translation keeps it.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     // Standard texts (a text box's context menu, say) in the desktop's language.
     qtTranslation_ = LoadQtTranslation();
     // Only closing the main form ends the run; a dialog closed while no other window is on the

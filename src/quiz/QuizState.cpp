@@ -9,7 +9,7 @@
 #include "runtime/Random.h"
 #include "runtime/StrToInt.h"
 
-QuizState::QuizState() : AskedQuestions(kMinSlots) {}
+QuizState::QuizState() : AskedQuestions(kDesignedRecords) {}
 
 void QuizState::Attach(const QuestionLines& lines, QuestionView& view) {
     lines_ = &lines;
@@ -30,16 +30,17 @@ void QuizState::StartQuiz() {
     drawable_.clear();
     drawable_.reserve(static_cast<std::size_t>(QuestionCount));
     for (std::int32_t r = 0; r < QuestionCount; ++r) {
-        if (!lines_->LineAt(6 * r).empty()) drawable_.push_back(r);
+        if (!lines_->LineAt(kLinesPerRecord * r + kQuestionLine).empty()) drawable_.push_back(r);
     }
-    // Like the slot table, the draw relies on StartQuiz running once, on the table as it is at
-    // program start: empty.
+    // The draw's own record of asked texts starts afresh; it holds views into the lines, so it
+    // relies on nothing reloading them while the quiz runs. The slot table is not emptied: a run
+    // calls StartQuiz once, on the table as it is at program start.
     asked_.clear();
-    asked_.reserve(static_cast<std::size_t>(std::min(QuestionCount, kMinSlots)));
+    asked_.reserve(static_cast<std::size_t>(std::min(QuestionCount, kDesignedRecords)));
 
     view_->ClearQuestion();
     // The first question is drawn among all records, with no repeat check.
-    CurrentLine = 6 * static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(QuestionCount)));
+    CurrentLine = kLinesPerRecord * static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(QuestionCount)));
     ShowCurrentRecord();
     AskedCount = 1;
     RecordAsked(lines_->LineAt(CurrentLine));
@@ -54,7 +55,7 @@ AnswerOutcome QuizState::AnswerQuestion(int K) {
     if (pick == drawable_.size()) return AnswerOutcome::Passed;
 
     view_->ClearQuestion();
-    CurrentLine = 6 * drawable_[pick];
+    CurrentLine = kLinesPerRecord * drawable_[pick];
     ShowCurrentRecord();
     ++AskedCount;
     RecordAsked(lines_->LineAt(CurrentLine));
@@ -67,7 +68,7 @@ AnswerOutcome QuizState::AnswerQuestion(int K) {
 std::size_t QuizState::DrawUnasked() {
     while (!drawable_.empty()) {
         const std::uint32_t pick = Random(static_cast<std::uint32_t>(drawable_.size()));
-        if (asked_.count(lines_->LineAt(6 * drawable_[pick])) == 0) return pick;
+        if (asked_.count(lines_->LineAt(kLinesPerRecord * drawable_[pick] + kQuestionLine)) == 0) return pick;
         TakeOutOfDraw(pick);
     }
     return drawable_.size();
@@ -79,15 +80,15 @@ void QuizState::TakeOutOfDraw(std::size_t pick) {
 }
 
 void QuizState::ShowCurrentRecord() {
-    std::string_view record[6];
-    lines_->LinesAt(CurrentLine, record, 6);
-    view_->ShowQuestion(record[0]);
-    for (int k = 1; k <= 4; ++k) view_->SetAnswerCaption(k, record[k]);
+    std::string_view record[kLinesPerRecord];
+    lines_->LinesAt(CurrentLine, record, kLinesPerRecord);
+    view_->ShowQuestion(record[kQuestionLine]);
+    for (int k = 1; k <= kAnswers; ++k) view_->SetAnswerCaption(k, record[AnswerLine(k)]);
     // Raises EConvertError; the question stays on screen, and the caller's later steps (the count
     // and the slot) do not happen, so a record whose number fails is never marked as asked.
     // The number is read from the bytes themselves; only the message, which quotes the line and
     // is UTF-8 as all messages are, needs the line converted.
-    const std::string_view number = record[5];
+    const std::string_view number = record[kAnswerNumberLine];
     const std::optional<std::int32_t> value = TryStrToInt(number);
     if (!value) throw EConvertError(NotAnIntegerMessage(Cp1251ToUtf8(number)));
     CorrectAnswer = *value;

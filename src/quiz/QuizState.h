@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quiz/QuestionSlots.h"
+#include "quiz/RecordShape.h"
 
 class QuestionLines;
 
@@ -20,22 +21,18 @@ public:
     virtual ~QuestionView() = default;
     virtual void ClearQuestion() = 0;
     virtual void ShowQuestion(std::string_view text) = 0;
-    // K is 1..4.
+    // K is 1..kAnswers.
     virtual void SetAnswerCaption(int K, std::string_view text) = 0;
 };
 
 class QuizState {
 public:
-    // The table of asked questions has at least this many slots, and one per record beyond; a
-    // slot takes memory only once it is filled.
-    static constexpr std::int32_t kMinSlots = 1000;
-
     QuizState();
 
     std::int32_t QuestionCount = 0;
     // Question texts in the order asked; slots not yet filled hold the empty text.
     QuestionSlots AskedQuestions;
-    // Index in the lines of the question text on screen: always 6 x a record number.
+    // Index in the lines of the question text on screen: always kLinesPerRecord x a record number.
     std::int32_t CurrentLine = 0;
     // Number read from the record's sixth line; 0 until the first question is complete, so that
     // every answer fails.
@@ -50,12 +47,12 @@ public:
     // Raises EConvertError when the first record's answer number does not convert; what was put
     // on screen before then stays. Its message quotes the line in UTF-8, as all messages are.
     void StartQuiz();
-    // K is the button pressed, 1..4. On the way to Next it can raise EConvertError, leaving the new
+    // K is the button pressed, 1..kAnswers. On the way to Next it can raise EConvertError, leaving the new
     // question on screen, CorrectAnswer and AskedCount as they were.
     AnswerOutcome AnswerQuestion(int K);
 
 private:
-    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / 6 and read its
+    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / kLinesPerRecord and read its
     // answer number.
     void ShowCurrentRecord();
     // Puts `text` into slot AskedCount (counted from 1); from then on no record with that

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/Retry.h"
+
 namespace {
 
 // O_NONBLOCK keeps a FIFO or device at the name from blocking the open; it is cleared once the
@@ -19,10 +21,7 @@ IoFailure Errno(IoCall call) {
 }
 
 int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(name, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    return RetryOnInterrupt([&] { return ::open(name, flags, mode); });
 }
 
 // A whole-file OFD lock; file systems that have none are used without.
@@ -30,9 +29,7 @@ IoFailure LockWholeFile(int fd, short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    int r;
-    do r = ::fcntl(fd, F_OFD_SETLK, &lock);
-    while (r < 0 && errno == EINTR);
+    const int r = RetryOnInterrupt([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
     if (r == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return {};
     return Errno(IoCall::Lock);
 }
@@ -105,10 +102,7 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | kOpenFlags, 0600);
     if (fd < 0) return Errno(IoCall::Create);
     if (IoFailure f = Adopt(fd, true, other)) return f;
-    int r;
-    do r = ::ftruncate(fd_, 0);
-    while (r < 0 && errno == EINTR);
-    if (r < 0) return Errno(IoCall::Other);
+    if (RetryOnInterrupt([&] { return ::ftruncate(fd_, 0); }) < 0) return Errno(IoCall::Other);
     sizeAtOpen_ = 0;
     return {};
 }
@@ -116,9 +110,7 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
 IoFailure TextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
     if (atEnd_) return {};
-    ssize_t n;
-    do n = ::read(fd_, buffer, capacity);
-    while (n < 0 && errno == EINTR);
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(fd_, buffer, capacity); });
     if (n < 0) return Errno(IoCall::Other);
     if (n == 0) atEnd_ = true;
     got = static_cast<std::size_t>(n);
@@ -136,11 +128,8 @@ IoFailure TextFile::ReadText(char* buffer, std::size_t capacity, std::size_t& go
 
 IoFailure TextFile::Write(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Errno(IoCall::Other);
-        }
+        const ssize_t n = RetryOnInterrupt([&] { return ::write(fd_, data, size); });
+        if (n < 0) return Errno(IoCall::Other);
         // A short write is followed by another, which reports why the rest did not fit.
         data += n;
         size -= static_cast<std::size_t>(n);

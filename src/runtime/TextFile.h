@@ -12,14 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/FileIdentity.h"
 #include "runtime/IoError.h"
-
-// Which file a name stood for: device and inode number.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
 
 class TextFile {
 public:
@@ -60,7 +54,6 @@ public:
     // Closing can be where a full disk shows; the file is closed either way.
     [[nodiscard]] IoFailure Close();
 
-    bool IsOpen() const noexcept { return fd_ >= 0; }
     // Of the open file, as found when it was opened.
     FileIdentity Identity() const noexcept { return identity_; }
     // Size in bytes when it was opened (0 for a created file).

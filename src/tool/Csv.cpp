@@ -88,3 +88,28 @@ std::string CsvQuote(std::string_view field, char separator) {
     quoted += '"';
     return quoted;
 }
+
+CsvRecordWriter::CsvRecordWriter(Put put) : put_(std::move(put)) {
+    put_("question,answer 1,answer 2,answer 3,answer 4,right answer\r\n");
+}
+
+namespace {
+constexpr std::size_t kFields = 6;  // a record's lines, one field each
+}  // namespace
+
+void CsvRecordWriter::Line(std::string_view utf8) {
+    if (lines_ % kFields != 0) put_(",");
+    firstEmpty_ = lines_ % kFields == 0 && utf8.empty();
+    put_(CsvQuote(utf8, ','));
+    if (++lines_ % kFields == 0) EndRow(kFields);
+}
+
+void CsvRecordWriter::Finish() {
+    if (lines_ % kFields != 0) EndRow(lines_ % kFields);
+}
+
+void CsvRecordWriter::EndRow(std::size_t fields) {
+    // A row of one empty field would read as an empty line, which is no row.
+    if (fields == 1 && firstEmpty_) put_("\"\"");
+    put_("\r\n");
+}

@@ -1,10 +1,17 @@
 #pragma once
 // One key at a time from a terminal on standard input.
 
+#include <signal.h>
 #include <termios.h>
 
-// Puts the terminal of standard input into non-canonical mode without echo for its lifetime (and
-// back on SIGTERM or SIGHUP). Output processing stays on, so "\n" still starts a new line.
+#include <optional>
+
+#include "tool/FatalSignals.h"
+
+// Puts the terminal of standard input into non-canonical mode without echo for its lifetime. It
+// is put back on every way out: a return, an exception, Ctrl-C, and every fatal signal from
+// outside (INT, QUIT, TERM, HUP, ...); a stop (SIGTSTP) puts it back until the play goes on.
+// Output processing stays on, so "\n" still starts a new line.
 class RawKeyboard {
 public:
     RawKeyboard();
@@ -21,4 +28,7 @@ public:
 private:
     termios saved_{};
     bool active_ = false;
+    std::optional<FatalSignalGuard> restore_;
+    struct sigaction previousStop_ {};
+    bool stopHandled_ = false;
 };

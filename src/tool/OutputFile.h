@@ -19,8 +19,12 @@ struct InputFile {
 // question file is then never held in memory a second time.
 using OutputPieces = std::function<void(const std::function<void(std::string_view)>& put)>;
 
-// Writes the pieces to `fd` in blocks of 64 KiB. Raises ToolError "cannot write 'NAME': REASON"
-// at the first failing write; the pieces after it are not made.
+// The one wording of every failed output: "cannot write 'NAME': REASON", or for NAME "-",
+// "cannot write standard output: REASON". NAME is shown escaped.
+std::string CannotWrite(const std::string& name, const std::string& reason);
+
+// Writes the pieces to `fd` in blocks of 64 KiB. Raises ToolError CannotWrite(name, ...) at the
+// first failing write; the pieces after it are not made.
 void WritePieces(int fd, const OutputPieces& produce, const std::string& name);
 
 // Writes the pieces to a new file beside the target, syncs it and renames it over the target. A

@@ -15,6 +15,7 @@
 #include "runtime/Random.h"
 #include "tool/Files.h"
 #include "tool/Keyboard.h"
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 namespace {
@@ -70,8 +71,8 @@ public:
         ++lineNumber_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() == 1 && line[0] >= '1' && line[0] <= '4') return line[0] - '0';
-        throw ToolError("play: input line " + std::to_string(lineNumber_) + " is '" + line +
-                        "', not an answer 1 to 4");
+        throw ToolError(
+            Format("play: input line {1} is '{2}', not an answer 1 to 4", lineNumber_, line));
     }
 
 private:

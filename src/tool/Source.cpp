@@ -7,6 +7,7 @@
 #include "runtime/Cp1251.h"
 #include "runtime/StrToInt.h"
 #include "tool/Csv.h"
+#include "tool/Text.h"
 #include "tool/TextPosition.h"
 #include "tool/ToolError.h"
 
@@ -80,9 +81,9 @@ PlainSource FromRows(std::vector<CsvRow> rows) {
         // what the program makes of it. Anywhere else it would shift every later record.
         if (row.size() > kFieldsPerRow || (row.size() < kFieldsPerRow && !last)) {
             throw SourceError(row.front().line, 0,
-                              "row has " + std::to_string(row.size()) +
-                                  " fields; a record has six: question, answers 1 to 4, number "
-                                  "of the right answer");
+                              Format("row has {1} fields; a record has six: question, answers 1 "
+                                     "to 4, number of the right answer",
+                                     row.size()));
         }
         for (const CsvField& field : row) {
             if (field.text.find_first_of("\r\n") != std::string::npos) {

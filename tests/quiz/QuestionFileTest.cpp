@@ -17,6 +17,7 @@
 #include "runtime/Exception.h"
 #include "runtime/TextFile.h"
 #include "support/Faults.h"
+#include "support/Texts.h"
 
 using faults::Exists;
 using faults::ReadFile;

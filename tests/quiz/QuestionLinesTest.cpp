@@ -8,6 +8,7 @@
 
 #include "quiz/QuestionFile.h"
 #include "runtime/Exception.h"
+#include "support/Texts.h"
 
 using namespace std::string_literals;
 

@@ -1,0 +1,129 @@
+#include "forms/WindowHints.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdint>
+#include <cstring>
+
+#if defined(FORMS_HAVE_XCB)
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    if (!reply) return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+// The native window of a top-level widget that has one.
+bool Native(QWidget* window, xcb_connection_t*& c, xcb_window_t& id) {
+    c = Connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created)) return false;
+    id = static_cast<xcb_window_t>(window->winId());
+    return id != 0;
+}
+
+// Motif window-manager hints (flags, functions, decorations, input mode, status).
+constexpr std::uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
+constexpr std::uint32_t kMove = 4, kMinimise = 8, kClose = 32;
+constexpr std::uint32_t kBorder = 2, kTitle = 8, kMenu = 16, kMinimiseBox = 32;
+
+}  // namespace
+
+void WriteFrameHints(QWidget* window, const FrameOffer& offer) {
+    xcb_connection_t* c;
+    xcb_window_t id;
+    if (!Native(window, c, id)) return;
+    std::uint32_t functions = kMove, decorations = kBorder | kTitle;
+    if (offer.close) functions |= kClose;
+    if (offer.minimise) {
+        functions |= kMinimise;
+        decorations |= kMinimiseBox;
+    }
+    if (offer.menu) decorations |= kMenu;
+    // xfwm4 draws a close button for the close function unless the decorations name a minimise
+    // box; the box itself it draws only for the minimise function. So a caption that offers
+    // Alt+F4 but no button claims the decoration without the function.
+    if (offer.close && !offer.closeBox) decorations |= kMinimiseBox;
+    const std::uint32_t motif[5] = {kFunctionsGiven | kDecorationsGiven, functions, decorations, 0,
+                                    0};
+    const xcb_atom_t hints = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, hints, hints, 32, 5, motif);
+
+    const xcb_atom_t type = Atom(c, offer.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                                 : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &type);
+    if (!offer.menu) xcb_delete_property(c, id, Atom(c, "_NET_WM_ICON"));
+    xcb_flush(c);
+}
+
+void WriteLegacyTitle(QWidget* window) {
+    xcb_connection_t* c;
+    xcb_window_t id;
+    if (!Native(window, c, id)) return;
+    const QByteArray title = window->windowTitle().toUtf8();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, Atom(c, "UTF8_STRING"), 8,
+                        static_cast<std::uint32_t>(title.size()), title.constData());
+    xcb_flush(c);
+}
+
+void LeaveMaximisedStates(QWidget* window) {
+    xcb_connection_t* c;
+    xcb_window_t id;
+    if (!Native(window, c, id)) return;
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t states[][2] = {
+        {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")},
+        {Atom(c, "_NET_WM_STATE_FULLSCREEN"), XCB_ATOM_NONE},
+    };
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    for (const auto& pair : states) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = 0;  // remove
+        event.data.data32[1] = pair[0];
+        event.data.data32[2] = pair[1];
+        event.data.data32[3] = 1;  // from an application
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
+}
+
+#else
+
+void WriteFrameHints(QWidget*, const FrameOffer&) {}
+void WriteLegacyTitle(QWidget*) {}
+void LeaveMaximisedStates(QWidget*) {}
+
+#endif
+
+void RefuseWindowStates(QWidget* window, bool minimiseOffered) {
+    Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!minimiseOffered) refused |= Qt::WindowMinimized;
+    const Qt::WindowStates state = window->windowState();
+    if (!(state & refused)) return;
+    window->setWindowState(state & ~refused);
+    if (state & Qt::WindowMinimized & refused) window->activateWindow();
+}
+
+void KeepFixedSize(QWidget* window) {
+    const QSize fixed = window->minimumSize();
+    if (fixed != window->maximumSize() || window->size() == fixed) return;
+    LeaveMaximisedStates(window);
+    window->resize(fixed);
+}
