@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
-#include <ranges>
 
 #include "quiz/QuestionLines.h"
 #include "quiz/RecordShape.h"
@@ -92,9 +91,15 @@ std::int32_t DrawPool::RecordAt(std::uint32_t k) const noexcept {
 
 void DrawPool::TakeOut(std::string_view text) {
     if (text.empty() || count_ == 0) return;
-    const auto run = std::ranges::equal_range(entries_, QuestionTextHash(text), {}, HashPart);
-    if (run.empty()) return;
-    auto lo = run.begin(), hi = run.end();
+    // By hash alone. std::equal_range, not std::ranges: clang 14, which builds the fuzz targets,
+    // cannot compile the ranges of libstdc++ 12.
+    struct ByHash {
+        bool operator()(std::uint64_t e, std::uint32_t h) const { return HashPart(e) < h; }
+        bool operator()(std::uint32_t h, std::uint64_t e) const { return h < HashPart(e); }
+    };
+    auto [lo, hi] =
+        std::equal_range(entries_.begin(), entries_.end(), QuestionTextHash(text), ByHash{});
+    if (lo == hi) return;
     // Most runs hold one text, and then only its two ends are compared. A run of several texts is
     // in text order.
     if (TextOf(*lo) != text || TextOf(*(hi - 1)) != text) {
