@@ -9,6 +9,7 @@
 #include "forms/MessageBox.h"
 #include "forms/Platform.h"
 #include "runtime/Exception.h"
+#include "runtime/TextRules.h"
 
 TApplication* Application = nullptr;
 
@@ -30,16 +31,6 @@ public:
 private:
     bool& terminated_;
 };
-
-// The code of the last character of UTF-8 `text` (a continuation byte counts as part of it).
-char32_t LastCharacter(const std::string& text) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const std::u32string last =
-        QString::fromUtf8(text.data() + start, static_cast<qsizetype>(text.size() - start))
-            .toStdU32String();
-    return last.empty() ? U'\0' : last.front();
-}
 }  // namespace
 
 TApplication::TApplication(const char* programName) : programName_(programName ? programName : "") {
@@ -132,6 +123,5 @@ std::string TitleFromExeName(const std::string& path) {
 }
 
 std::string ErrorBoxText(const std::string& message) {
-    if (!message.empty() && LastCharacter(message) > U'.') return message + ".";
-    return message;
+    return WithFullStop(message);
 }

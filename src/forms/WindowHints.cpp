@@ -1,8 +1,10 @@
 #include "forms/WindowHints.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(FORMS_HAVE_XCB)
@@ -32,6 +34,34 @@ bool Native(QWidget* window, xcb_connection_t*& c, xcb_window_t& id) {
     return id != 0;
 }
 
+// The name the running window manager gives itself (_NET_WM_NAME of its check window), or "".
+QByteArray ManagerName(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+        QByteArray value;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
+        if (!reply) return value;
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    };
+    const QByteArray check =
+        property(screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() != sizeof(xcb_window_t)) return {};
+    xcb_window_t w;
+    std::memcpy(&w, check.constData(), sizeof w);
+    return property(w, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"));
+}
+
+// Measured: xfwm4, openbox and fluxbox close a window by Alt+F4 whether or not its Motif
+// functions include close.
+bool ClosesWithoutCloseFunction(xcb_connection_t* c) {
+    const QByteArray name = ManagerName(c).toLower();
+    return name == "xfwm4" || name == "openbox" || name == "fluxbox";
+}
+
 // Motif window-manager hints (flags, functions, decorations, input mode, status).
 constexpr std::uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
 constexpr std::uint32_t kMove = 4, kMinimise = 8, kClose = 32;
@@ -50,10 +80,11 @@ void WriteFrameHints(QWidget* window, const FrameOffer& offer) {
         decorations |= kMinimiseBox;
     }
     if (offer.menu) decorations |= kMenu;
-    // xfwm4 draws a close button for the close function unless the decorations name a minimise
-    // box; the box itself it draws only for the minimise function. So a caption that offers
-    // Alt+F4 but no button claims the decoration without the function.
-    if (offer.close && !offer.closeBox) decorations |= kMinimiseBox;
+    // Managers that draw a close button for the close function whatever the decorations say
+    // (xfwm4, mutter, KWin, icewm) tie the button to Alt+F4: mutter, KWin and icewm refuse
+    // Alt+F4 without the function. A caption without a close button keeps the function, so that
+    // Alt+F4 works, except under a manager known to close by Alt+F4 without it.
+    if (offer.close && !offer.closeBox && ClosesWithoutCloseFunction(c)) functions &= ~kClose;
     const std::uint32_t motif[5] = {kFunctionsGiven | kDecorationsGiven, functions, decorations, 0,
                                     0};
     const xcb_atom_t hints = Atom(c, "_MOTIF_WM_HINTS");

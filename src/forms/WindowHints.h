@@ -10,8 +10,8 @@ class QWidget;
 // carry (managers draw it on their window-menu button).
 struct FrameOffer {
     bool dialog = false;    // _NET_WM_WINDOW_TYPE_DIALOG rather than NORMAL
-    bool close = false;     // the close function: the close box where one is drawn, and Alt+F4
-    bool closeBox = false;  // a close button drawn in the caption
+    bool close = false;     // closing by the window manager: Alt+F4, its menu's Close
+    bool closeBox = false;  // a close button in the caption as well
     bool minimise = false;
     bool menu = false;      // the system menu, with the window's icon on its button
 };
