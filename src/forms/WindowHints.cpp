@@ -84,10 +84,10 @@ void WriteFrameHints(QWidget* window, const FrameOffer& offer) {
         decorations |= kMinimiseBox;
     }
     if (offer.menu) decorations |= kMenu;
-    // Managers that draw a close button for the close function whatever the decorations say
-    // (xfwm4, mutter, KWin, icewm) tie the button to Alt+F4: mutter, KWin and icewm refuse
-    // Alt+F4 without the function. A caption without a close button keeps the function, so that
-    // Alt+F4 works, except under a manager known to close by Alt+F4 without it.
+    // Most managers draw a close button for the close function (xfwm4 whatever the decorations
+    // say), and mutter, KWin and icewm refuse Alt+F4 without it: button and Alt+F4 go together.
+    // A caption without a close button keeps the function all the same, so that Alt+F4 works,
+    // except under a manager known to close by Alt+F4 without it.
     if (offer.close && !offer.closeBox && ClosesWithoutCloseFunction(c)) functions &= ~kClose;
     const std::uint32_t motif[5] = {kFunctionsGiven | kDecorationsGiven, functions, decorations, 0,
                                     0};
