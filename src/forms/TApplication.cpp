@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
+#include <new>
 
 #include "forms/MessageBox.h"
 #include "forms/Platform.h"
@@ -86,6 +87,8 @@ void TApplication::CallHandler(const std::function<void()>& handler) noexcept {
         handler();
     } catch (const Exception& error) {
         HandleException(error);
+    } catch (const std::bad_alloc&) {
+        HandleException(EOutOfMemory());
     } catch (const std::exception& error) {
         // Not one of the program's errors (std::bad_alloc and the like): shown by its text.
         HandleException(Exception(error.what()));

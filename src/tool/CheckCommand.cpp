@@ -4,7 +4,10 @@
 #include "quiz/QuestionFile.h"
 #include "tool/Check.h"
 #include "tool/Commands.h"
+#include "tool/FileKind.h"
 #include "tool/Files.h"
+#include "tool/Text.h"
+#include "tool/Thresholds.h"
 
 namespace {
 
@@ -42,20 +45,21 @@ Warnings (the program shows or reads something other than what was written):
   - bytes after a NUL byte or after a stored byte 26, which are never read;
   - a single '&' in an answer (the button hides it and underlines the next character);
   - an empty answer, or two equal answers in one record;
-  - an answer its button cannot show whole: more lines than the button holds, or a word wider
-    than the button (measured with the widths of the program's button font, which the warning
-    names);
-  - a guessing cue, over 20 or more records: one answer position right in more than 40 % of
-    them; one length place among the four answers (longest, second-longest, third-longest,
-    shortest; tied answers share their places) right in more than 35 %; the right answer the
-    only one with a comma, the only one with brackets, or the only one with Latin letters, in
-    more than 15 %;
+  - an answer its button cannot show whole: more lines than the button holds ({answer-lines}), or a
+    word wider than the button (measured with the widths of the program's button font, which the
+    warning names);
+  - a guessing cue, over {cue-records} or more records: one answer position right in more than
+    {position-cue-percent} % of them; one length place among the four answers (longest,
+    second-longest, third-longest, shortest; tied answers share their places) right in more
+    than {length-cue-percent} %; the right answer the only one with a comma, the only one with
+    brackets, or the only one with Latin letters, in more than {lone-cue-percent} %;
   - more than 1000 records.
 )",
     kOptions,
     R"(Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
 cannot be read, or the report cannot be written to standard output.
 )",
+    FillThresholds,
 };
 
 int RunCheck(int argc, char** argv) {
@@ -66,9 +70,22 @@ int RunCheck(int argc, char** argv) {
     });
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
+    std::string stored = ReadWholeFile(file);
+    if (!LooksScrambled(stored) && LooksLikeSource(file, stored)) {
+        // Decoded, a plain text is one long line of other letters: no record, nothing to fix.
+        std::cout << Format(
+                         "{1}: error: this is a question source, not a question file made by "
+                         "pack: 'slangquiz-file pack {1}' checks it and makes Data.txt from it",
+                         file)
+                  << '\n';
+        CheckReport report;
+        report.errors = 1;
+        PrintSummary(std::cout, file, report);
+        return 1;
+    }
     // Streamed: a hostile file can have a finding on every one of its millions of lines.
     const CheckReport report = CheckStoredFile(
-        ReadWholeFile(file), [](std::size_t line) { return line + 1; },
+        std::move(stored), [](std::size_t line) { return line + 1; },
         [&](const Finding& f) { PrintFinding(std::cout, file, f); });
     PrintSummary(std::cout, file, report);
     if (report.Count(Finding::Severity::Error) != 0) return 1;

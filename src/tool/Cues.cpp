@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tool/Thresholds.h"
+
 namespace {
 
 constexpr std::int32_t kAnswers = 4;
-// Below this many records a lopsided count is chance, not a habit.
-constexpr std::int32_t kMinRecords = 20;
+constexpr std::int32_t kMinRecords = kCueMinRecords.value;
 // A record, in the units the tally counts: 12 splits evenly among 1 to 4 tied answers.
 constexpr std::int64_t kWhole = 12;
 
@@ -71,7 +72,7 @@ std::string LonePlayer(const char* what, const std::string& won) {
 // One row per cue; a new cue is one more row.
 const Cue kCues[] = {
     // Button position: the right answer's number.
-    {kAnswers, 40,
+    {kAnswers, kPositionCuePercent.value,
      [](const CueRecord& r, Scores& s) {
          s[static_cast<std::size_t>(r.right - 1)] = {kWhole, kWhole};
      },
@@ -79,7 +80,7 @@ const Cue kCues[] = {
      [](int, const std::string&) { return std::string("a player who always picks it goes far"); },
      true},
     // Length place among the four shown answers, in characters; tied answers share their places.
-    {kAnswers, 35,
+    {kAnswers, kLengthCuePercent.value,
      [](const CueRecord& r, Scores& s) {
          const std::size_t right = r.shown[static_cast<std::size_t>(r.right - 1)].size();
          int longer = 0, tied = 0;
@@ -99,11 +100,12 @@ const Cue kCues[] = {
                 " answer is right in " + won + " % of questions instead of 25 %";
      },
      false},
-    {1, 15, ScoreLone<HasComma>, [](int) { return LoneSubject("a comma"); },
+    {1, kLoneCuePercent.value, ScoreLone<HasComma>, [](int) { return LoneSubject("a comma"); },
      [](int, const std::string& won) { return LonePlayer("a comma", won); }, false},
-    {1, 15, ScoreLone<HasBracket>, [](int) { return LoneSubject("brackets"); },
+    {1, kLoneCuePercent.value, ScoreLone<HasBracket>, [](int) { return LoneSubject("brackets"); },
      [](int, const std::string& won) { return LonePlayer("brackets", won); }, false},
-    {1, 15, ScoreLone<HasLatin>, [](int) { return LoneSubject("Latin letters"); },
+    {1, kLoneCuePercent.value, ScoreLone<HasLatin>,
+     [](int) { return LoneSubject("Latin letters"); },
      [](int, const std::string& won) { return LonePlayer("Latin letters", won); }, false},
 };
 

@@ -161,9 +161,10 @@ printf '%s\n' '[Colors:Window]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=23
   '[Colors:View]' 'BackgroundNormal=35,38,41' 'ForegroundNormal=239,240,241' \
   '[Colors:Button]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=239,240,241' \
   >"$dark_config/kdeglobals"
-# Without a session bus the KDE theme's D-Bus library leaks a buffer, which is not ours to mend.
+# Without a session bus the KDE theme's D-Bus library leaks a buffer, which is not ours to mend:
+# tests/lsan.supp (LSAN_OPTIONS, set by the test's registration) suppresses that library.
 dark_env=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
-  XDG_CONFIG_HOME="$dark_config" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  XDG_CONFIG_HOME="$dark_config")
 palette_env=()
 if [ "${E2E_PALETTE:-}" = dark ]; then palette_env=("${dark_env[@]}"); fi
 

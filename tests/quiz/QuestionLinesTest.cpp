@@ -20,6 +20,10 @@ struct SplitCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLinesTest, GivesTheLinesOfTheText) {
@@ -148,6 +152,10 @@ struct CountCase {
     std::int32_t lines;
     std::int32_t records;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.lines << " lines, " << c.records << " records";
+}
 
 class RecordCountTest : public ::testing::TestWithParam<CountCase> {};
 

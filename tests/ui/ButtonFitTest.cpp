@@ -1,5 +1,5 @@
 // The tool's layout of answer captions against a real answer button: the table of widths and
-// break rules it uses (src/tool/ButtonFont.cpp) must give the lines the button draws.
+// break rules it uses (src/tool/generated/ButtonFont.cpp) must give the lines the button draws.
 
 #include <QFile>
 #include <QStyle>
