@@ -28,7 +28,6 @@ constexpr std::size_t kTellMaxLetters = 24;
 // file of random words can take.
 constexpr std::size_t kTellMaxWords = 65536;
 
-constexpr std::int32_t kAnswers = 4;
 // A record, in the units the tally counts: 12 splits evenly among 1 to 4 tied answers.
 constexpr std::int64_t kWhole = 12;
 
