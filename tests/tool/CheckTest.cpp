@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Records(20, [](int r) { return std::to_string(r < 8 ? 1 : r % 3 + 2); }),
                   "Data.txt: 20 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"SpreadIgnoredUnderTwentyRecords",
-                  Records(19, [](int) { return std::string("1"); }),
+                  Records(19, [](int r) { return std::string(r < 18 ? "1" : "2"); }),
                   "Data.txt: 19 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"MoreThan1000Records",
                   Records(1001, [](int r) { return std::to_string(r % 4 + 1); }),
