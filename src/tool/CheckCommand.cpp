@@ -60,6 +60,12 @@ Warnings (the program shows or reads something other than what was written):
     second-longest, third-longest, shortest; tied answers share their places) right in more
     than {length-cue-percent} %; the right answer the only one with a comma, the only one with
     brackets, or the only one with Latin letters, in more than {lone-cue-percent} %;
+  - a cue in a short quiz, over {blatant-cue-records} or more records but fewer than
+    {cue-records}: one of the above that holds in every record (all right answers on one button,
+    say);
+  - a word (by its stem) that a player can follow, over {cue-records} or more records: it stands
+    in {word-tell-right} or more right answers and in no wrong one, or in {word-tell-wrong} or
+    more wrong answers and in no right one;
   - more than {designed-records} records.
 )text"),
     kOptions,
