@@ -1,11 +1,16 @@
 #include "tool/Text.h"
 
-#include <libintl.h>
-
 #include <clocale>
 #include <filesystem>
 #include <system_error>
 
+// gettext is the C library's on Linux; elsewhere (the Windows build) the tool speaks English.
+#if defined(__linux__) && __has_include(<libintl.h>)
+#include <libintl.h>
+#define SLANGQUIZ_GETTEXT 1
+#endif
+
+#ifdef SLANGQUIZ_GETTEXT
 namespace {
 constexpr char kDomain[] = "slangquiz-file";
 }  // namespace
@@ -31,6 +36,17 @@ void UseLocaleLanguage() {
     bindtextdomain(kDomain, locale.c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
 }
+#else
+const char* Tr(const char* english) {
+    return english;
+}
+
+const char* TrCounted(std::size_t n, const char* one, const char* many) {
+    return n == 1 ? one : many;
+}
+
+void UseLocaleLanguage() {}
+#endif
 
 std::string text_detail::Fill(std::string_view pattern, const std::string* values,
                               std::size_t count) {
