@@ -261,7 +261,7 @@ client_origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /A
 # Maximise on one axis, then fullscreen: window $1 keeps client size $2, takes neither state and
 # ends where it stood (fluxbox puts it back one pixel off after fullscreen).
 refuses_stretching() {
-  local i size= how x y x0 y0
+  local i size='' how x y x0 y0
   read -r x0 y0 < <(client_origin "$1")
   for how in maximized_vert maximized_horz fullscreen; do
     wmctrl -i -r "$1" -b add,$how || fail "$3: wmctrl could not send $how"
