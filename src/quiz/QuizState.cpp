@@ -25,22 +25,12 @@ void QuizState::StartQuiz() {
     // One slot per record, so that a file of more than 1000 records still plays to its end.
     AskedQuestions.Grow(static_cast<std::size_t>(QuestionCount));
 
-    // Room for every record, reserved at once: the pages of records never put in (empty question
-    // texts) cost address space only, not memory.
-    drawable_.clear();
-    drawable_.reserve(static_cast<std::size_t>(QuestionCount));
-    for (std::int32_t r = 0; r < QuestionCount; ++r) {
-        if (!lines_->LineAt(kLinesPerRecord * r + kQuestionLine).empty()) drawable_.push_back(r);
-    }
-    // The draw's own record of asked texts starts afresh; it holds views into the lines, so it
-    // relies on nothing reloading them while the quiz runs. The slot table is not emptied: a run
-    // calls StartQuiz once, on the table as it is at program start.
-    asked_.clear();
-    asked_.reserve(static_cast<std::size_t>(std::min(QuestionCount, kDesignedRecords)));
+    pool_.Build(*lines_, QuestionCount);
 
     view_->ClearQuestion();
     // The first question is drawn among all records, with no repeat check.
-    CurrentLine = kLinesPerRecord * static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(QuestionCount)));
+    CurrentLine = kLinesPerRecord *
+                  static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(QuestionCount)));
     ShowCurrentRecord();
     AskedCount = 1;
     RecordAsked(lines_->LineAt(CurrentLine));
@@ -51,32 +41,17 @@ AnswerOutcome QuizState::AnswerQuestion(int K) {
     if (AskedCount == QuestionCount) return AnswerOutcome::Passed;
     // Every record left has a question text already asked (or empty): nothing is left to ask, so
     // the right answer ends the quiz rather than redrawing for ever.
-    const std::size_t pick = DrawUnasked();
-    if (pick == drawable_.size()) return AnswerOutcome::Passed;
+    if (pool_.Count() == 0) return AnswerOutcome::Passed;
 
     view_->ClearQuestion();
-    CurrentLine = kLinesPerRecord * drawable_[pick];
+    // Each record whose question text has not been asked is equally likely.
+    CurrentLine = kLinesPerRecord * pool_.RecordAt(Random(pool_.Count()));
     ShowCurrentRecord();
     ++AskedCount;
+    // A record whose number failed to convert (ShowCurrentRecord raised) stays in the pool, as
+    // its text was not asked.
     RecordAsked(lines_->LineAt(CurrentLine));
-    // Asked now, so it would only be dropped at a later draw; a record whose number failed to
-    // convert (ShowCurrentRecord raised) stays, as it may be drawn again.
-    TakeOutOfDraw(pick);
     return AnswerOutcome::Next;
-}
-
-std::size_t QuizState::DrawUnasked() {
-    while (!drawable_.empty()) {
-        const std::uint32_t pick = Random(static_cast<std::uint32_t>(drawable_.size()));
-        if (asked_.count(lines_->LineAt(kLinesPerRecord * drawable_[pick] + kQuestionLine)) == 0) return pick;
-        TakeOutOfDraw(pick);
-    }
-    return drawable_.size();
-}
-
-void QuizState::TakeOutOfDraw(std::size_t pick) {
-    drawable_[pick] = drawable_.back();
-    drawable_.pop_back();
 }
 
 void QuizState::ShowCurrentRecord() {
@@ -96,5 +71,5 @@ void QuizState::ShowCurrentRecord() {
 
 void QuizState::RecordAsked(std::string_view text) {
     AskedQuestions.Set(static_cast<std::size_t>(AskedCount - 1), std::string(text));
-    asked_.insert(text);
+    pool_.TakeOut(text);
 }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "quiz/DrawPool.h"
 #include "quiz/QuestionSlots.h"
 #include "quiz/RecordShape.h"
 
@@ -47,34 +47,23 @@ public:
     // Raises EConvertError when the first record's answer number does not convert; what was put
     // on screen before then stays. Its message quotes the line in UTF-8, as all messages are.
     void StartQuiz();
-    // K is the button pressed, 1..kAnswers. On the way to Next it can raise EConvertError, leaving the new
-    // question on screen, CorrectAnswer and AskedCount as they were.
+    // K is the button pressed, 1..kAnswers. On the way to Next it can raise EConvertError, leaving
+    // the new question on screen, CorrectAnswer and AskedCount as they were.
     AnswerOutcome AnswerQuestion(int K);
 
 private:
-    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / kLinesPerRecord and read its
-    // answer number.
+    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / kLinesPerRecord and
+    // read its answer number.
     void ShowCurrentRecord();
     // Puts `text` into slot AskedCount (counted from 1); from then on no record with that
     // question text passes the repeat check.
     void RecordAsked(std::string_view text);
-    // The index in drawable_ of a record that passes the repeat check, each equally likely;
-    // drawable_.size() when none is left.
-    std::size_t DrawUnasked();
-    void TakeOutOfDraw(std::size_t pick);
 
     const QuestionLines* lines_ = nullptr;
     QuestionView* view_ = nullptr;
 
-    // The records the next draw chooses from: those with a non-empty question text, less those
-    // asked since and those found asked by earlier draws. A record drawn here whose text has been
-    // asked (another record with the same text, or the first question) is dropped and the draw
-    // repeated; as the asked texts only grow, a dropped record never passes again, so the record
-    // taken is equally likely among those that pass, and each record is dropped at most once.
-    // 4 bytes per record; built by StartQuiz.
-    std::vector<std::int32_t> drawable_;
-    // The question texts asked so far, as views into the lines, which nothing reloads during a
-    // quiz. The repeat check compares with these: the empty slots only ever match an empty text,
-    // which drawable_ never holds.
-    std::unordered_set<std::string_view> asked_;
+    // The records the draw of AnswerQuestion chooses from: those with a non-empty question text
+    // not yet asked. Built by StartQuiz; it reads the question texts from the lines, which nothing
+    // reloads during a quiz.
+    DrawPool pool_;
 };

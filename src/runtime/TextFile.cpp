@@ -291,8 +291,8 @@ IoFailure RemoveOpenFileName(int fd, const std::string& name) {
     }
     if (priv != name) {
         struct stat moved {};
-        if (RetryOnInterrupt([&] { return ::fstatat(AT_FDCWD, priv.c_str(), &moved,
-                                                     AT_SYMLINK_NOFOLLOW); }) < 0)
+        if (RetryOnInterrupt(
+                [&] { return ::fstatat(AT_FDCWD, priv.c_str(), &moved, AT_SYMLINK_NOFOLLOW); }) < 0)
             return Errno(IoCall::Other);
         if (IdentityOf(moved) != IdentityOf(mine)) {
             // Someone else's file: back to its name, unless that has been taken again meanwhile;

@@ -235,7 +235,8 @@ TEST_F(QuestionFileTest, FileThatHadTheCopysNameKeepsItsContent) {
     char buffer[64];
     const ssize_t n = ::pread(earlier, buffer, sizeof buffer, 0);
     ::close(earlier);
-    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "an earlier run's copy");
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "an earlier run's copy");
     EXPECT_FALSE(Exists(kDecodedFileName));
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_EQ(entry.path().filename(), "Data.txt") << "left behind";
@@ -514,9 +515,9 @@ TEST_F(QuestionFileTest, CopyThatCannotBeReopenedIsFileOpenErrorAndStays) {
     faults::ExpectChildPasses([&] {
         MeetTheErrorClassOnce();
         // The load's open (for reading, never following a symlink) is refused; the others are not.
-        faults::FailSystemCall(__NR_openat, EACCES,
-                               faults::SyscallArgument{
-                                   2, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY});
+        faults::FailSystemCall(
+            __NR_openat, EACCES,
+            faults::SyscallArgument{2, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY});
         EXPECT_EQ(Decode(lines_), (Outcome{"EFOpenError", 0, expected}));
         EXPECT_EQ(lines_.LineCount(), 0);
     });
@@ -625,7 +626,8 @@ TEST_F(QuestionFileTest, TextOfExactlyTheCapacityDecodes) {
     WritePlain(plain);
     ASSERT_EQ(Decode(lines_), kSuccess);
     EXPECT_EQ(lines_.LineCount(), static_cast<std::int32_t>(QuestionLines::kCapacity / 6 * 2 + 1));
-    EXPECT_EQ(lines_.LineAt(lines_.LineCount() - 1), std::string(QuestionLines::kCapacity % 6, 'z'));
+    EXPECT_EQ(lines_.LineAt(lines_.LineCount() - 1),
+              std::string(QuestionLines::kCapacity % 6, 'z'));
     EXPECT_FALSE(Exists(kDecodedFileName));
 }
 

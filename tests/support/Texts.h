@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/MemoLines.h"
 #include "quiz/QuestionFile.h"
+#include "runtime/MemoLines.h"
 
 // The lines of `text` by the text box's rules, uncut. The views point into `text`.
 inline std::vector<std::string_view> SplitLines(std::string_view text) {
