@@ -354,6 +354,7 @@ window_manager_cases() {
   wait_gone "$about_title" || fail "$XSESSION_WM: Enter did not close the About box"
   answer 2
   box=$(wait_window Information) || fail "$XSESSION_WM: no failure message"
+  expect_asks "$box" "0x3, 0x24, 0xa DIALOG$no_icon" "$XSESSION_WM: the failure message"
   shot failure-message
   centred "$box" || fail "$XSESSION_WM: the failure message's frame is at $(frame_origin "$box"), not at $want"
   refuses_stretching "$box" "$(client_size "$box")" "$XSESSION_WM: the failure message"
