@@ -146,27 +146,16 @@ unsigned char WordByte(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || c >= 0xE0) return c;
     if (c >= 0xC0) return static_cast<unsigned char>(c + 0x20);
     switch (c) {
-        case 0xA8:
-            return 0xB8;  // Ё
-        case 0xAA:
-            return 0xBA;  // Є
-        case 0xAF:
-            return 0xBF;  // Ї
-        case 0xB2:
-            return 0xB3;  // І
-        case 0xA5:
-            return 0xB4;  // Ґ
-        case 0xA1:
-            return 0xA2;  // Ў
-        case 0xB8:
-        case 0xBA:
-        case 0xBF:  // ё є ї
-        case 0xB3:
-        case 0xB4:
-        case 0xA2:  // і ґ ў
+        case 0xA8: return 0xB8;           // Ё
+        case 0xAA: return 0xBA;           // Є
+        case 0xAF: return 0xBF;           // Ї
+        case 0xB2: return 0xB3;           // І
+        case 0xA5: return 0xB4;           // Ґ
+        case 0xA1: return 0xA2;           // Ў
+        case 0xB8: case 0xBA: case 0xBF:  // ё є ї
+        case 0xB3: case 0xB4: case 0xA2:  // і ґ ў
             return c;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -175,17 +164,15 @@ const std::vector<std::string>& Endings() {
     static const std::vector<std::string> endings = [] {
         const char* const utf8[] = {
             "ться", "тся", "ыми", "ими", "ого", "его", "ому", "ему", "ями", "ами", "ешь", "ишь",
-            "ете",  "ите", "ала", "али", "ало", "ила", "или", "ило", "ели", "ела", "ело", "ать",
-            "ять",  "еть", "ить", "уть", "ая",  "яя",  "ое",  "ее",  "ые",  "ие",  "ый",  "ий",
-            "ой",   "ей",  "ую",  "юю",  "ым",  "им",  "ом",  "ем",  "ых",  "их",  "ах",  "ях",
-            "ам",   "ям",  "ов",  "ев",  "ию",  "ия",  "ии",  "ью",  "ет",  "ит",  "ут",  "ют",
-            "ат",   "ят",  "ал",  "ил",  "ел",  "ть",  "ти",  "сь",  "ся",  "а",   "я",   "о",
-            "е",    "ы",   "и",   "у",   "ю",   "ь",   "й"};
+            "ете", "ите", "ала", "али", "ало", "ила", "или", "ило", "ели", "ела", "ело", "ать",
+            "ять", "еть", "ить", "уть", "ая", "яя", "ое", "ее", "ые", "ие", "ый", "ий", "ой",
+            "ей", "ую", "юю", "ым", "им", "ом", "ем", "ых", "их", "ах", "ях", "ам", "ям", "ов",
+            "ев", "ию", "ия", "ии", "ью", "ет", "ит", "ут", "ют", "ат", "ят", "ал", "ил", "ел",
+            "ть", "ти", "сь", "ся", "а", "я", "о", "е", "ы", "и", "у", "ю", "ь", "й"};
         std::vector<std::string> list;
         for (const char* e : utf8) list.push_back(Utf8ToCp1251(e));
-        std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-            return a.size() > b.size();
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         return list;
     }();
     return endings;
@@ -271,8 +258,7 @@ void CueTally::AddWords(const CueRecord& record) {
             word.wonWithout += kWhole / (kAnswers - with);
         }
         if (wrongBits != 0 && word.wrong == 0)
-            word.firstWrong =
-                firstAnswerLine + static_cast<std::size_t>(std::countr_zero(wrongBits));
+            word.firstWrong = firstAnswerLine + static_cast<std::size_t>(std::countr_zero(wrongBits));
         word.wrong += std::popcount(wrongBits);
         ++word.records;
     }
@@ -306,8 +292,7 @@ void CueTally::WordFindings(std::vector<CueFinding>& findings) const {
         const std::string name = "the word '" + Cp1251ToUtf8(word.shortest) + "'" +
                                  (word.otherForms ? " or a form of it" : "");
         if (word.wrong == 0 && word.right >= kTellRightAnswers) {
-            const std::int64_t won =
-                word.right * kWhole + (records_ - word.right) * (kWhole / kAnswers);
+            const std::int64_t won = word.right * kWhole + (records_ - word.right) * (kWhole / kAnswers);
             findings.push_back(
                 {word.firstRight,
                  name + " stands in " + std::to_string(word.right) +
@@ -315,8 +300,7 @@ void CueTally::WordFindings(std::vector<CueFinding>& findings) const {
                      "whenever there is one is right in " +
                      Percent(won, records_) + " % of questions instead of 25 %" + More(won)});
         } else if (word.right == 0 && word.wrong >= kTellWrongAnswers) {
-            const std::int64_t won =
-                word.wonWithout + (records_ - word.records) * (kWhole / kAnswers);
+            const std::int64_t won = word.wonWithout + (records_ - word.records) * (kWhole / kAnswers);
             findings.push_back(
                 {word.firstWrong,
                  name + " stands in " + std::to_string(word.wrong) +
@@ -344,8 +328,8 @@ std::vector<CueFinding> CueTally::Findings() const {
             if (few) {
                 if (place.held != records_ * kWhole) continue;
                 findings.push_back({place.firstLine, cue.subject(p) + " in all " +
-                                                         std::to_string(records_) +
-                                                         " records: " + cue.player(p, "100")});
+                                                         std::to_string(records_) + " records: " +
+                                                         cue.player(p, "100")});
                 continue;
             }
             if (place.held * 100 <= std::int64_t{cue.maxPercent} * records_ * kWhole) continue;
