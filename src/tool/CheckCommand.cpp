@@ -67,9 +67,10 @@ int RunCheck(int argc, char** argv) {
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     // Streamed: a hostile file can have a finding on every one of its millions of lines.
+    StoredFile stored = ReadStoredFile(file);
     const CheckReport report = CheckStoredFile(
-        ReadWholeFile(file), [](std::size_t line) { return line + 1; },
-        [&](const Finding& f) { PrintFinding(std::cout, file, f); });
+        std::move(stored.bytes), [](std::size_t line) { return line + 1; },
+        [&](const Finding& f) { PrintFinding(std::cout, file, f); }, stored.size);
     PrintSummary(std::cout, file, report);
     if (report.Count(Finding::Severity::Error) != 0) return 1;
     if (strict && report.Count(Finding::Severity::Warning) != 0) return 1;

@@ -162,7 +162,7 @@ private:
 bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
     // Read before the quiz begins, so that a missing FILE is a usage error, not a played one.
     std::string stored;
-    if (options.file) stored = ReadWholeFile(*options.file);
+    if (options.file) stored = ReadStoredFile(*options.file).bytes;
     try {
         if (options.file) {
             lines.AdoptText(DecodeInPlace(std::move(stored)));

@@ -56,7 +56,7 @@ int RunUnpack(int argc, char** argv) {
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     InputFile input;
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
-    const std::string plain = DecodeInPlace(ReadWholeFile(file, &input));
+    const std::string plain = DecodeInPlace(ReadStoredFile(file, &input).bytes);
 
     // Written as it is made: the UTF-8 text can be three times the plain one (0x88 is "€").
     WriteWholeFile(
