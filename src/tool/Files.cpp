@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 
 #include "tool/Interrupted.h"
 #include "tool/TerminalText.h"
@@ -113,6 +114,8 @@ void WriteWholeFile(const std::string& path, const OutputPieces& produce, const 
             throw ToolError(CannotWrite(
                 "-", "it is the input file '" + Escaped(input->name) + "'; nothing written"));
         }
+        // Whatever the streams hold goes first.
+        std::cout.flush();
         WritePieces(STDOUT_FILENO, produce, "-");
         return;
     }

@@ -7,6 +7,7 @@
 #include "tool/Commands.h"
 #include "tool/Files.h"
 #include "tool/Source.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -87,20 +88,23 @@ int RunPack(int argc, char** argv) {
             return ReadSource(*source, ReadWholeFile(*source, &input));
         } catch (const SourceError& e) {
             std::cerr << (e.Column() != 0
-                              ? Format("{1}:{2}:{3}: error: {4}", *source, e.Line(), e.Column(),
-                                       e.what())
-                              : Format("{1}:{2}: error: {3}", *source, e.Line(), e.what()))
+                              ? Format("{1}:{2}:{3}: error: {4}", Escaped(*source), e.Line(),
+                                       e.Column(), Escaped(e.what()))
+                              : Format("{1}:{2}: error: {3}", Escaped(*source), e.Line(),
+                                       Escaped(e.what())))
                       << '\n';
             throw;
         }
     }();
     if (plain.headerLine != 0)
-        std::cerr << Format("{1}:{2}: note: row 1 taken as a header", *source, plain.headerLine)
+        std::cerr << Format("{1}:{2}: note: row 1 taken as a header", Escaped(*source),
+                            plain.headerLine)
                   << '\n';
     const std::string stored = EncodeBytes(plain.text);
-    const CheckReport report =
-        CheckStoredFile(stored, [&](std::size_t line) { return plain.SourceLine(line); });
-    PrintFindings(std::cerr, *source, report);
+    // Streamed, as check does: a source of blank lines has a finding on nearly every line.
+    const CheckReport report = CheckStoredFile(
+        std::string(stored), [&](std::size_t line) { return plain.SourceLine(line); },
+        [&](const Finding& f) { PrintFinding(std::cerr, *source, f); });
     const std::size_t errors = report.Count(Finding::Severity::Error);
     // With --strict a warning stops pack as an error does.
     const std::size_t warnings = strict ? report.Count(Finding::Severity::Warning) : 0;
@@ -109,13 +113,15 @@ int RunPack(int argc, char** argv) {
         std::cerr << (strict ? Format("slangquiz-file: pack: {1} and {2} in '{3}'; nothing written "
                                       "(--force writes anyway)",
                                       errorCount, Counted(warnings, "{1} warning", "{1} warnings"),
-                                      *source)
+                                      Escaped(*source))
                              : Format("slangquiz-file: pack: {1} in '{2}'; nothing written "
                                       "(--force writes anyway)",
-                                      errorCount, *source))
+                                      errorCount, Escaped(*source)))
                   << '\n';
         return 1;
     }
+    // The findings are out before the file is written, however that ends.
+    std::cerr.flush();
     WriteWholeFile(out, stored, &input);
     return errors + warnings == 0 ? 0 : 1;
 }

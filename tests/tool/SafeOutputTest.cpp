@@ -194,8 +194,17 @@ TEST_P(SafeOutput, UnwritableDirectoryIsReported) {
 INSTANTIATE_TEST_SUITE_P(Commands, SafeOutput, ::testing::Values(kPack, kUnpack),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs the tool traced and sends it `signal` as it enters its first write() to a descriptor other
-// than the standard ones (the new file's first bytes), then lets it run on. Returns how it ended
+// Whether descriptor `fd` of process `pid` is the tool's temporary file (and not, say, the pipe a
+// sanitizer writes to when it probes memory).
+bool WritesTheTemporary(pid_t pid, unsigned long long fd) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(
+        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+    return !error && target.filename().string().find(".slangquiz-file-tmp-") != std::string::npos;
+}
+
+// Runs the tool traced and sends it `signal` as it enters its first write() to its temporary
+// file (the new file's first bytes), then lets it run on. Returns how it ended
 // (a wait status), or nothing when processes cannot be traced here.
 std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args,
                                             const fs::path& cwd, int signal) {
@@ -240,7 +249,7 @@ std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args
             return std::nullopt;
         }
         if (!sent && info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
-            info.entry.args[0] > 2) {
+            WritesTheTemporary(pid, info.entry.args[0])) {
             sent = true;
             ::kill(pid, signal);
         }
