@@ -15,6 +15,7 @@
 #include "runtime/Random.h"
 #include "tool/Files.h"
 #include "tool/Keyboard.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -45,18 +46,19 @@ public:
     virtual void ShowOutcome(AnswerOutcome outcome) = 0;
 };
 
-// One line per event on standard output, for machines.
+// One line per event on standard output, for machines: the file's text as it is, unless a
+// terminal shows it.
 class ScriptPlayer : public Player {
 public:
     void ClearQuestion() override { std::cout << "clear\n"; }
     void ShowQuestion(std::string_view text) override {
-        std::cout << "question " << Cp1251ToUtf8(text) << '\n';
+        std::cout << "question " << Shown(Cp1251ToUtf8(text)) << '\n';
     }
     void SetAnswerCaption(int K, std::string_view text) override {
-        std::cout << "caption " << K << ' ' << Cp1251ToUtf8(text) << '\n';
+        std::cout << "caption " << K << ' ' << Shown(Cp1251ToUtf8(text)) << '\n';
     }
     void ShowError(const std::string& message) override {
-        std::cout << "error " << message << '\n';
+        std::cout << "error " << Shown(message) << '\n';
     }
     void ShowOutcome(AnswerOutcome outcome) override {
         std::cout << (outcome == AnswerOutcome::Next     ? "Next"
@@ -76,7 +78,12 @@ public:
     }
 
 private:
+    std::string Shown(const std::string& text) const {
+        return terminal_ ? EscapedKeepingLayout(text) : text;
+    }
+
     int lineNumber_ = 0;
+    const bool terminal_ = ::isatty(STDOUT_FILENO) == 1;
 };
 
 // The main window, drawn as text: the question box, then the four buttons.
@@ -88,15 +95,20 @@ public:
     }
 
     void ClearQuestion() override { question_.clear(); }
-    void ShowQuestion(std::string_view text) override { question_.push_back(Cp1251ToUtf8(text)); }
+    // No byte of the file reaches the screen as a control: shown escaped.
+    void ShowQuestion(std::string_view text) override {
+        question_.push_back(EscapedKeepingLayout(Cp1251ToUtf8(text)));
+    }
     void SetAnswerCaption(int K, std::string_view text) override {
-        captions_[static_cast<std::size_t>(K - 1)] = ButtonText(Cp1251ToUtf8(text));
+        captions_[static_cast<std::size_t>(K - 1)] =
+            EscapedKeepingLayout(ButtonText(Cp1251ToUtf8(text)));
     }
     // As the error box shows it: a full stop added unless the message ends in one of the
     // characters up to '.' (blank, '!', ')', '.', ...).
+    // The message quotes the file's text in Windows-1251 (an answer number that does not
+    // convert).
     void ShowError(const std::string& message) override {
-        std::cout.flush();
-        std::cerr << "Error: " << message
+        std::cerr << "Error: " << Escaped(Cp1251ToUtf8(message))
                   << (!message.empty() && static_cast<unsigned char>(message.back()) > '.' ? "."
                                                                                            : "")
                   << '\n';

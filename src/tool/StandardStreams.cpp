@@ -80,6 +80,7 @@ DescriptorBuffer g_out(STDOUT_FILENO);
 DescriptorBuffer g_err(STDERR_FILENO);
 std::streambuf* g_previousOut = nullptr;
 std::streambuf* g_previousErr = nullptr;
+std::ostream* g_previousTie = nullptr;
 
 // Straight to descriptor 2, piece by piece; nothing to report if that fails too.
 void WriteError(const char* text) noexcept {
@@ -100,6 +101,8 @@ StandardStreams::StandardStreams() {
     g_previousOut = std::cout.rdbuf(&g_out);
     g_previousErr = std::cerr.rdbuf(&g_err);
     std::cerr.unsetf(std::ios::unitbuf);
+    // The buffers keep the order themselves; tied, every piece on std::cerr would flush both.
+    g_previousTie = std::cerr.tie(nullptr);
 }
 
 StandardStreams::~StandardStreams() {
@@ -108,6 +111,7 @@ StandardStreams::~StandardStreams() {
     std::cout.rdbuf(g_previousOut);
     std::cerr.rdbuf(g_previousErr);
     std::cerr.setf(std::ios::unitbuf);
+    std::cerr.tie(g_previousTie);
 }
 
 int StandardStreams::Finish(int status) noexcept {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "tool/Commands.h"
 #include "tool/Csv.h"
 #include "tool/Files.h"
+#include "tool/TerminalText.h"
 
 namespace {
 
@@ -58,19 +61,24 @@ int RunUnpack(int argc, char** argv) {
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
     const std::string plain = DecodeInPlace(ReadStoredFile(file, &input).bytes);
 
+    // A terminal is shown the text with its controls escaped; a file or a pipe gets it as it is.
+    const bool terminal = out == "-" && ::isatty(STDOUT_FILENO) == 1;
+    const auto text = [&](std::string_view line) {
+        return terminal ? EscapedKeepingLayout(Cp1251ToUtf8(line)) : Cp1251ToUtf8(line);
+    };
     // Written as it is made: the UTF-8 text can be three times the plain one (0x88 is "€").
     WriteWholeFile(
         out,
         [&](const auto& put) {
             if (!csv) {
                 ForEachLine(plain, [&](std::string_view line) {
-                    put(Cp1251ToUtf8(line));
+                    put(text(line));
                     put("\n");
                 });
                 return;
             }
             CsvRecordWriter writer(put);
-            ForEachLine(plain, [&](std::string_view line) { writer.Line(Cp1251ToUtf8(line)); });
+            ForEachLine(plain, [&](std::string_view line) { writer.Line(text(line)); });
             writer.Finish();
         },
         &input);
