@@ -7,6 +7,7 @@
 #include "tool/Commands.h"
 #include "tool/Files.h"
 #include "tool/Source.h"
+#include "tool/StandardStreams.h"
 #include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
@@ -120,8 +121,9 @@ int RunPack(int argc, char** argv) {
                   << '\n';
         return 1;
     }
-    // The findings are out before the file is written, however that ends.
-    std::cerr.flush();
+    // The findings are out before the file is written, however that ends; findings that could
+    // not be reported leave nothing written.
+    RequireStandardStreams();
     WriteWholeFile(out, stored, &input);
     return errors + warnings == 0 ? 0 : 1;
 }

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string>
+
+#include "tool/ToolError.h"
 
 namespace {
 
@@ -125,6 +128,14 @@ int StandardStreams::Finish(int status) noexcept {
     WriteError(std::strerror(outError != 0 ? outError : errError));
     WriteError("\n");
     return 2;
+}
+
+void RequireStandardStreams() {
+    std::cout.flush();
+    if (g_out.Error() != 0)
+        throw ToolError(std::string("cannot write standard output: ") + std::strerror(g_out.Error()));
+    if (g_err.Error() != 0)
+        throw ToolError(std::string("cannot write standard error: ") + std::strerror(g_err.Error()));
 }
 
 void ReportLastWords(const char* message) noexcept {

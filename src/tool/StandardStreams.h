@@ -22,6 +22,10 @@ public:
     int Finish(int status) noexcept;
 };
 
+// Flushes std::cout and std::cerr; raises ToolError "cannot write standard output: REASON" (or
+// standard error) when either has failed. For a command about to act on what it has reported.
+void RequireStandardStreams();
+
 // Writes `message` and a line break straight to descriptor 2 after whatever std::cout and
 // std::cerr still hold: for the last words of a failing run, which must not allocate.
 void ReportLastWords(const char* message) noexcept;

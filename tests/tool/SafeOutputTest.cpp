@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -221,7 +222,10 @@ std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args
         ::dup2(null, 1);
         ::dup2(null, 2);
         // Ignored in a background job; the tool has to see it as a user's Ctrl-C.
-        for (const int s : {SIGINT, SIGTERM}) ::signal(s, SIG_DFL);
+        for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+        // QUIT and ABRT would leave a core file beside the output.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (::chdir(cwd.c_str()) != 0 || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(125);
         ::execv(SLANGQUIZ_FILE, argv.data());
@@ -292,7 +296,13 @@ TEST_P(Interrupted, AtTheFirstWriteTheOldFileStays) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(Interruption{"Killed", SIGKILL, true},
                                            Interruption{"Terminated", SIGTERM, false},
-                                           Interruption{"CtrlC", SIGINT, false}),
+                                           Interruption{"CtrlC", SIGINT, false},
+                                           Interruption{"Quit", SIGQUIT, false},
+                                           Interruption{"BrokenPipe", SIGPIPE, false},
+                                           Interruption{"Alarm", SIGALRM, false},
+                                           Interruption{"User1", SIGUSR1, false},
+                                           Interruption{"CpuLimit", SIGXCPU, false},
+                                           Interruption{"Abort", SIGABRT, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
