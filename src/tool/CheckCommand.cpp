@@ -23,7 +23,10 @@ output, what the program will do with it, one finding a line:
   FILE:LINE: error: MESSAGE
   FILE:LINE: warning: MESSAGE
 LINE counts from 1 in the plain text, as editors count (the file 'slangquiz-file unpack' writes).
-A summary line follows: FILE: N records, E errors, W warnings.
+A summary line follows: FILE: N records, E errors, W warnings; and a last line that names the
+fonts the fit of answers and questions is measured with: the program's own font (Liberation
+Sans Bold) and style, which it uses on every system. Characters that a terminal would act on
+(controls, escape sequences, bidirectional marks) are shown escaped, as \x1b or \u202e.
 
 Errors (the program shows an error box, or a question can never be answered right or asked):
   - an answer number that does not convert (the program's own message is quoted): drawn first,
@@ -44,7 +47,10 @@ Warnings (the program shows or reads something other than what was written):
   - an empty answer, or two equal answers in one record;
   - an answer its button cannot show whole: more lines than the button holds, or a word wider
     than the button (measured with the widths of the program's button font, which the warning
-    names);
+    names; a TAB is a blank there);
+  - a question the question box cannot show whole: more than the 8 lines it shows (it has no
+    scroll bar), or a word wider than the box (a TAB reaches the next tab stop, every 80
+    pixels);
   - a guessing cue, over 20 or more records: one answer position right in more than 40 % of
     them; one length place among the four answers (longest, second-longest, third-longest,
     shortest; tied answers share their places) right in more than 35 %; the right answer the

@@ -38,7 +38,9 @@ record without its sixth line, give a last row with fewer fields.
 0x98, which Windows-1251 leaves undefined, is written as U+FFFD, and pack refuses that character.
 
 OUT is replaced whole or not at all, as 'slangquiz-file pack --help' describes: a symlink is
-followed, a directory, FIFO or device is refused, and so is FILE itself.
+followed, a directory, FIFO or device is refused, and so is FILE itself, also as standard output.
+On a terminal, characters it would act on (controls, escape sequences, bidirectional marks) are
+shown escaped, as \x1b or \u202e; a file or a pipe gets the text as it is.
 )",
     kOptions,
     R"(Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
