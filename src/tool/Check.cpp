@@ -6,55 +6,60 @@
 
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "quiz/RecordShape.h"
 #include "runtime/Cp1251.h"
 #include "runtime/Exception.h"
 #include "runtime/StrToInt.h"
+#include "runtime/TextRules.h"
 #include "tool/ButtonFit.h"
 #include "tool/Cues.h"
 #include "tool/FindingStream.h"
 #include "tool/FirstUses.h"
+#include "tool/Shift.h"
 #include "tool/Text.h"
 #include "tool/TerminalText.h"
 #include "tool/TextPosition.h"
 
 namespace {
 
-constexpr std::int32_t kAnswers = 4;
-constexpr std::int32_t kLinesPerRecord = 6;
-// The record count the program is made for: its table of asked questions has 1000 slots.
-constexpr std::int32_t kDesignedRecords = 1000;
-
-// An answer caption in which some '&' is not half of "&&": the button hides it and underlines the
-// next character.
-bool HasSingleAmpersand(std::string_view caption) {
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
-
 // What the program does once a record's answer number fails to convert (the error message is
 // {1}), as said of a number that does not convert and of a missing sixth line. Such a record is
 // never marked as asked, so it stays in the draw until a record with its question text is asked.
 enum AfterConversion { kOnlyRecord, kEmptyQuestion, kDrawnAgain, kNeverPassed, kAfterConversions };
+// {2} is the line as written; in kBadNumberFor, {3} is the number it most likely means.
 constexpr const char* kBadNumber[kAfterConversions] = {
-    "answer number does not convert: the program shows the error \"{1}\", and then every answer "
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\", and then every answer fails",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\" if the record is drawn first, "
+    "the only time it can come, and then every answer fails",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\" when the record is drawn. Drawn "
+    "first, every answer then fails; drawn later, the question stays on screen, the answer right "
+    "before is right again and this record is drawn again until another record with its question "
+    "text has been asked",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\" when the record is drawn. Drawn "
+    "first, every answer then fails; drawn later, the question stays on screen, the answer right "
+    "before is right again and this record keeps being drawn, so the quiz can never be passed",
+};
+constexpr const char* kBadNumberFor[kAfterConversions] = {
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\", and then every answer "
     "fails",
-    "answer number does not convert: the program shows the error \"{1}\" if the record is drawn "
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\" if the record is drawn "
     "first, the only time it can come, and then every answer fails",
-    "answer number does not convert: the program shows the error \"{1}\" when the record is "
-    "drawn. Drawn first, every answer then fails; drawn later, the question stays on screen, the "
-    "answer right before is right again and this record is drawn again until another record with "
-    "its question text has been asked",
-    "answer number does not convert: the program shows the error \"{1}\" when the record is "
-    "drawn. Drawn first, every answer then fails; drawn later, the question stays on screen, the "
-    "answer right before is right again and this record keeps being drawn, so the quiz can never "
-    "be passed",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\" when the record is drawn. "
+    "Drawn first, every answer then fails; drawn later, the question stays on screen, the answer "
+    "right before is right again and this record is drawn again until another record with its "
+    "question text has been asked",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\" when the record is drawn. "
+    "Drawn first, every answer then fails; drawn later, the question stays on screen, the answer "
+    "right before is right again and this record keeps being drawn, so the quiz can never be "
+    "passed",
 };
 constexpr const char* kNoSixthLine[kAfterConversions] = {
     "the record has no sixth line, the number of the right answer; it reads as empty, and the "
@@ -71,6 +76,37 @@ constexpr const char* kNoSixthLine[kAfterConversions] = {
     "fails; drawn later, the question stays on screen, the answer right before is right again and "
     "this record keeps being drawn, so the quiz can never be passed",
 };
+
+// The answer number an author most likely meant by a line that does not convert: a digit 1 to 4
+// with something after it ("2.", "1)", "3 "), or the letter of a button, А to Г (or A to D),
+// alone or with a full stop or bracket. 0 when there is none.
+int MeantNumber(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return 0;
+    line.remove_prefix(first);
+    const auto c = static_cast<unsigned char>(line[0]);
+    int number = 0;
+    // The first letters of the two alphabets, Windows-1251: А Б В Г, а б в г, A B C D, a b c d.
+    const bool digit = c >= '1' && c < '1' + kAnswers;
+    if (digit) {
+        number = c - '0';
+    } else if (c >= 0xC0 && c < 0xC0 + kAnswers) {
+        number = c - 0xC0 + 1;
+    } else if (c >= 0xE0 && c < 0xE0 + kAnswers) {
+        number = c - 0xE0 + 1;
+    } else if (c >= 'A' && c < 'A' + kAnswers) {
+        number = c - 'A' + 1;
+    } else if (c >= 'a' && c < 'a' + kAnswers) {
+        number = c - 'a' + 1;
+    } else {
+        return 0;
+    }
+    std::string_view rest = line.substr(1);
+    if (!rest.empty() && (rest[0] == '.' || rest[0] == ')')) rest.remove_prefix(1);
+    // A letter stands alone; a digit may have anything but more digits after it.
+    if (digit) return rest.empty() || rest[0] < '0' || rest[0] > '9' ? number : 0;
+    return rest.find_first_not_of(' ') == std::string_view::npos ? number : 0;
+}
 
 class Checker {
 public:
@@ -89,24 +125,35 @@ public:
         // The counts, then the question texts and the cues, then the findings: three passes
         // over the lines, none of which keeps anything per line.
         std::size_t count = 0, questions = 0;
+        ShiftFinder shifts;
         ForEachLine(text_, [&](std::string_view line) {
             questions += count++ % kLinesPerRecord == 0 && !line.empty();
+            shifts.Line(Cut(line));
         });
         report_.records = RecordCount(static_cast<std::int32_t>(count));
+        shift_ = shifts.Finish();
+        if (shift_) {
+            // Every record from here on would give errors of its own, none naming the cause.
+            const auto first = static_cast<std::size_t>(shift_->record) * kLinesPerRecord;
+            stream_.Place(FindingStream::kBefore, first, Finding::Severity::Error,
+                          Format("a line seems to be missing (or one too many) near line {1}: "
+                                 "records from here on are shifted by {2}",
+                                 stream_.Number(first), shift_->by < 0 ? -shift_->by : shift_->by));
+        }
         FirstUses firstUses(text_, questions, QuestionLines::kMaxLineLength);
         firstUses_ = &firstUses;
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);
             const std::optional<std::int32_t> value =
-                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kLinesPerRecord - 1])) : std::nullopt;
+                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kAnswerNumberLine])) : std::nullopt;
             if (!question.empty()) {
                 firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord,
                               value.has_value());
             }
-            if (value) CountCues(r, lines, *value);
+            if (value && !shift_) CountCues(r, lines, *value);
         });
 
-        CheckUnreadTail(static_cast<std::int32_t>(count));
+        if (!shift_) CheckUnreadTail(static_cast<std::int32_t>(count));
         if (report_.records == 0) CheckNoRecord(count);
         for (CueFinding& cue : cues_.Findings()) {
             stream_.Place(FindingStream::kAfter, cue.plainLine, Finding::Severity::Warning,
@@ -116,9 +163,9 @@ public:
             stream_.Place(FindingStream::kAfter,
                           static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
                           Finding::Severity::Warning,
-                          Format("{1} records: the program is made for at most 1000; record 1001 "
+                          Format("{1} records: the program is made for at most {2}; record {3} "
                                  "begins here",
-                                 report_.records));
+                                 report_.records, kDesignedRecords, kDesignedRecords + 1));
         }
 
         ForEachRecord(
@@ -204,9 +251,8 @@ private:
         if (plain_.size() <= QuestionLines::kCapacity) return false;
         stream_.Error(LineIndexAt(plain_, QuestionLines::kCapacity),
                       Format("the plain text is {1} bytes, more than the {2} the line store takes "
-                             "(passed on this line): the load fails with \"Text exceeds memo "
-                             "capacity\"",
-                             plain_.size(), QuestionLines::kCapacity));
+                             "(passed on this line): the load fails with \"{3}\"",
+                             plain_.size(), QuestionLines::kCapacity, kMemoCapacityMessage));
         return true;
     }
 
@@ -251,6 +297,14 @@ private:
     // `lines` holds the record's first `n` lines (6, or 5 for a last record without its number).
     void CheckRecord(std::int32_t r, const Lines& lines, std::int32_t n) {
         const auto first = static_cast<std::size_t>(r) * kLinesPerRecord;
+        if (shift_ && r >= shift_->record) {
+            // Out of place: only what holds of a line wherever it stands.
+            for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+                OpenLine(first + k, lines[k]);
+                stream_.CloseLine(first + k);
+            }
+            return;
+        }
         const auto line = [&](std::int32_t j) { return Cut(lines[static_cast<std::size_t>(j)]); };
 
         OpenLine(first, lines[0]);
@@ -283,13 +337,17 @@ private:
         }
         if (n < kLinesPerRecord) return;
 
-        const std::size_t at = first + kLinesPerRecord - 1;
-        OpenLine(at, lines[kLinesPerRecord - 1]);
-        const std::string_view number = line(kLinesPerRecord - 1);
+        const std::size_t at = first + kAnswerNumberLine;
+        OpenLine(at, lines[kAnswerNumberLine]);
+        const std::string_view number = line(kAnswerNumberLine);
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
-            stream_.Error(
-                at, Format(kBadNumber[AfterConversionOf(question)], ConversionMessage(number)));
+            const AfterConversion after = AfterConversionOf(question);
+            const int meant = MeantNumber(number);
+            stream_.Error(at, meant != 0 ? Format(kBadNumberFor[after], ConversionMessage(number),
+                                                  Cp1251ToUtf8(number), meant)
+                                         : Format(kBadNumber[after], ConversionMessage(number),
+                                                  Cp1251ToUtf8(number)));
         } else if (*value < 1 || *value > kAnswers) {
             stream_.Error(at, Format("answer number {1} ('{2}') is not 1 to 4: no answer to this "
                                      "question is right",
@@ -328,7 +386,7 @@ private:
         for (std::size_t k = 1; k <= kAnswers; ++k) cue.shown[k - 1] = ShownCaption(Cut(lines[k]));
         cue.right = value;
         cue.rightLine = first + static_cast<std::size_t>(value);
-        cue.numberLine = first + kLinesPerRecord - 1;
+        cue.numberLine = first + kAnswerNumberLine;
         cues_.Add(cue);
     }
 
@@ -339,6 +397,7 @@ private:
     FindingStream stream_;
     FirstUses* firstUses_ = nullptr;
     CueTally cues_;
+    std::optional<Shift> shift_;
 };
 
 }  // namespace

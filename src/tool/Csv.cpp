@@ -1,5 +1,6 @@
 #include "tool/Csv.h"
 
+#include "quiz/RecordShape.h"
 #include "tool/ToolError.h"
 
 std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
@@ -29,6 +30,7 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
         if (c == '"' && !fieldStarted) {
             const std::size_t openLine = line;
             fieldStarted = true;
+            field.quoted = true;
             ++i;
             for (;;) {
                 if (i >= text.size())
@@ -94,22 +96,16 @@ CsvRecordWriter::CsvRecordWriter(Put put) : put_(std::move(put)) {
 }
 
 namespace {
-constexpr std::size_t kFields = 6;  // a record's lines, one field each
+// A record's lines, one field each.
+constexpr auto kFields = static_cast<std::size_t>(kLinesPerRecord);
 }  // namespace
 
 void CsvRecordWriter::Line(std::string_view utf8) {
     if (lines_ % kFields != 0) put_(",");
-    firstEmpty_ = lines_ % kFields == 0 && utf8.empty();
-    put_(CsvQuote(utf8, ','));
-    if (++lines_ % kFields == 0) EndRow(kFields);
+    put_(lines_ % kFields == 0 && utf8.empty() ? std::string("\"\"") : CsvQuote(utf8, ','));
+    if (++lines_ % kFields == 0) put_("\r\n");
 }
 
 void CsvRecordWriter::Finish() {
-    if (lines_ % kFields != 0) EndRow(lines_ % kFields);
-}
-
-void CsvRecordWriter::EndRow(std::size_t fields) {
-    // A row of one empty field would read as an empty line, which is no row.
-    if (fields == 1 && firstEmpty_) put_("\"\"");
-    put_("\r\n");
+    if (lines_ % kFields != 0) put_("\r\n");
 }

@@ -11,6 +11,7 @@ struct CsvField {
     std::string text;
     // Line of the source on which the field begins, from 1.
     std::size_t line = 0;
+    bool quoted = false;  // written in quotes
 };
 using CsvRow = std::vector<CsvField>;
 
@@ -25,7 +26,9 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator);
 std::string CsvQuote(std::string_view field, char separator);
 
 // Plain lines as the CSV that unpack writes: a header row, then one row per six lines, CR LF
-// after every row; lines after the last whole record give a last row with fewer fields.
+// after every row; lines after the last whole record give a last row with fewer fields. An empty
+// first field is written as "", so that no row reads as an empty line or a row of empty fields,
+// which are skipped.
 class CsvRecordWriter {
 public:
     using Put = std::function<void(std::string_view)>;
@@ -37,9 +40,6 @@ public:
     void Finish();
 
 private:
-    void EndRow(std::size_t fields);
-
     Put put_;
     std::size_t lines_ = 0;
-    bool firstEmpty_ = false;  // the current row's first field is empty
 };

@@ -12,9 +12,9 @@ namespace {
 // Every signal whose default action ends the process and that a handler can catch, but the
 // real-time ones, which nothing sends to this tool.
 constexpr int kFatalSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-    SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSYS,
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,
 };
 constexpr std::size_t kSignalCount = std::size(kFatalSignals);
 
@@ -52,8 +52,7 @@ void Install() {
     for (std::size_t i = 0; i < kSignalCount; ++i) {
         ::sigaction(kFatalSignals[i], nullptr, &g_previous[i]);
         // Ignored by whoever started the tool (nohup, a background job): it stays so.
-        if (g_previous[i].sa_handler == SIG_IGN && !(g_previous[i].sa_flags & SA_SIGINFO))
-            continue;
+        if (g_previous[i].sa_handler == SIG_IGN && !(g_previous[i].sa_flags & SA_SIGINFO)) continue;
         ::sigaction(kFatalSignals[i], &action, nullptr);
     }
 }

@@ -62,7 +62,7 @@ std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limi
 
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (limitBySize && size > kMaxReadSize) TooLarge(path);
-    if (identity) *identity = InputFile{path, info.st_dev, info.st_ino};
+    if (identity) *identity = InputFile{path, IdentityOf(info)};
     if (limitBySize) bytes.reserve(static_cast<std::size_t>(size));
 
     char block[65536];
@@ -110,7 +110,7 @@ void WriteWholeFile(const std::string& path, const OutputPieces& produce, const 
     if (path == "-") {
         struct stat out {};
         if (input && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
-            out.st_dev == input->device && out.st_ino == input->inode) {
+            IdentityOf(out) == input->identity) {
             throw ToolError(CannotWrite(
                 "-", "it is the input file '" + Escaped(input->name) + "'; nothing written"));
         }

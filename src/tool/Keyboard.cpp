@@ -27,7 +27,8 @@ void RestoreTerminal() {
 extern "C" void StopWithTerminalRestored(int signal) {
     const int saved = errno;
     RestoreTerminal();
-    struct sigaction stop {}, mine {};
+    struct sigaction stop {
+    }, mine{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     ::sigaction(signal, &stop, &mine);

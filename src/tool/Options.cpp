@@ -58,8 +58,9 @@ std::string HelpText(const CommandSpec& command) {
     std::string usage = "Usage: slangquiz-file " + std::string(command.name);
     for (const OptionSpec& o : command.options) usage += " " + UsageName(o);
     usage += " " + std::string(command.operands);
-    return usage + "\n\n" + command.description + "\nOptions:\n" + OptionLines(command.options) +
-           "\n" + command.exitStatus;
+    const std::string help = usage + "\n\n" + command.description + "\nOptions:\n" +
+                             OptionLines(command.options) + "\n" + command.exitStatus;
+    return command.fill ? command.fill(help) : help;
 }
 
 Arguments::Arguments(const CommandSpec& command, int argc, char** argv) : command_(command) {

@@ -24,6 +24,8 @@ struct CommandSpec {
     const char* description;
     std::span<const OptionSpec> options;  // -h, --help comes after these
     const char* exitStatus;
+    // Applied to the whole help, when given: fills in what the texts above name.
+    std::string (*fill)(std::string_view help) = nullptr;
 };
 
 // "Usage: slangquiz-file NAME [OPTION...] OPERANDS", the description, an "Options:" list with the

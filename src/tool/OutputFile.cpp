@@ -190,7 +190,7 @@ void ReplaceFile(const std::string& path, const OutputPieces& produce, const Inp
         if (S_ISDIR(old.st_mode)) Fail(path, std::strerror(EISDIR));
         if (!S_ISREG(old.st_mode))
             Fail(path, std::string("not a regular file but ") + Kind(old.st_mode));
-        if (input && old.st_dev == input->device && old.st_ino == input->inode) {
+        if (input && IdentityOf(old) == input->identity) {
             Fail(path, "it is the input file '" + Escaped(input->name) + "'; nothing written");
         }
         // A file the user may not write stays refused, as it would be when written in place.

@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/FileIdentity.h"
+
 // The file a command read, which its output must never replace.
 struct InputFile {
     std::string name;
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity identity;
 };
 
 // Makes a file's bytes a piece at a time, handing each to `put`: an output as large as a whole

@@ -76,13 +76,17 @@ TEST(FullOutputStream, IsAFailure) {
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "err.txt");
         EXPECT_EQ(Shell(dir, kTool + " " + c.line), c.status) << c.line;
-        if (*c.err != '\0') EXPECT_EQ(dir.Read("err.txt"), c.err) << c.line;
+        if (*c.err != '\0') {
+            EXPECT_EQ(dir.Read("err.txt"), c.err) << c.line;
+        }
         EXPECT_FALSE(dir.Exists("out.dat")) << c.line;
     }
     // The same with room for the findings writes the file.
     EXPECT_EQ(Shell(dir, kTool + " pack warned.txt -o out.dat 2>/dev/null"), 0);
     EXPECT_TRUE(dir.Exists("out.dat"));
-    EXPECT_EQ(Shell(dir, kTool + " pack clean.txt -o clean.dat 2>/dev/full"), 0);
+    // pack says on standard error what it wrote: that cannot be said either.
+    EXPECT_EQ(Shell(dir, kTool + " pack clean.txt -o clean.dat 2>/dev/full"), 2);
+    EXPECT_TRUE(dir.Exists("clean.dat"));
 }
 
 // The temporary file is named after the target: with a target name at or near the 255-byte

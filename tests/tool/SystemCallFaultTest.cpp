@@ -60,7 +60,8 @@ TEST_P(InterruptedCall, IsRetriedAndPackSucceeds) {
     if (!run) GTEST_SKIP() << "system calls cannot be traced here";
     ASSERT_GT(run->hits, 0) << "the call was never made";
     EXPECT_EQ(run->result.status, 0) << run->result.err;
-    EXPECT_EQ(run->result.err, "");
+    EXPECT_EQ(run->result.err,
+              "slangquiz-file: pack: 2 records from 's.txt' written to 'Data.txt'\n");
     EXPECT_EQ(dir.Read("Data.txt"), RunTool({"pack", "s.txt", "-o", "-"}, dir.Path()).out);
     EXPECT_THAT(Leftovers(dir.Path()), IsEmpty());
 }

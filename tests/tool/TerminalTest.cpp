@@ -180,7 +180,7 @@ TEST(NamesAndPackMessages, AreEscaped) {
     const std::string shownName = "x\\u202e\\x1b[2J.txt";
 
     const ToolResult checked = RunTool({"check", name}, dir.Path());
-    EXPECT_THAT(checked.out, HasSubstr(shownName + ":1: error: "));
+    EXPECT_THAT(checked.out, HasSubstr(shownName + ": error: "));
     const ToolResult packed = RunTool({"pack", name, "-o", name + ".out"}, dir.Path());
     EXPECT_THAT(packed.err, HasSubstr(shownName));
     const ToolResult unpacked = RunTool({"unpack", "Data.txt", "-o", "no/such/" + name}, dir.Path());
