@@ -146,8 +146,7 @@ std::string QuestionFitProblem(std::string_view question) {
     if (layout.lines > font.linesShown) {
         problems = "question takes " + std::to_string(layout.lines) +
                    " lines in the question box, where " + std::to_string(font.linesShown) +
-                   " fit: the lines after the " + std::to_string(font.linesShown) +
-                   "th are cut";
+                   " fit: the lines after the " + std::to_string(font.linesShown) + "th are cut";
     }
     if (!layout.wideWord.empty()) {
         problems += problems.empty() ? "question word " : ", and its word ";

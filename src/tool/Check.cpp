@@ -16,8 +16,8 @@
 #include "tool/FindingStream.h"
 #include "tool/FirstUses.h"
 #include "tool/Shift.h"
-#include "tool/Text.h"
 #include "tool/TerminalText.h"
+#include "tool/Text.h"
 #include "tool/TextPosition.h"
 
 namespace {
@@ -436,8 +436,9 @@ void PrintSummary(std::ostream& out, const std::string& name, const CheckReport&
                   Counted(report.Count(Finding::Severity::Error), "{1} error", "{1} errors"),
                   Counted(report.Count(Finding::Severity::Warning), "{1} warning", "{1} warnings"))
         << '\n'
-        << Format("fit measured with {1} (answer buttons) and {2} (question box), the program's "
-                  "own font and style",
-                  kAnswerButtonFont.fontName, kQuestionBoxFont.fontName)
+        << Format(
+               "fit measured with {1} (answer buttons) and {2} (question box), the program's "
+               "own font and style",
+               kAnswerButtonFont.fontName, kQuestionBoxFont.fontName)
         << '\n';
 }

@@ -50,7 +50,7 @@ private:
 template <typename Take>
 std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limitBySize,
                          std::string& bytes, const Take& take) {
-    Descriptor file(RetryInterrupted(
+    Descriptor file(RetryOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
     if (file.Get() < 0) Fail(path, errno);
     struct stat info {};

@@ -120,19 +120,19 @@ int RunPack(int argc, char** argv) {
         try {
             return ReadSource(*source, ReadWholeFile(*source, &input), sourceOptions);
         } catch (const SourceError& e) {
-            std::cerr << (e.Line() == 0 ? Format("{1}: error: {2}", Escaped(*source),
-                                                 Escaped(e.what()))
-                          : e.Column() != 0
-                              ? Format("{1}:{2}:{3}: error: {4}", Escaped(*source), e.Line(),
-                                       e.Column(), Escaped(e.what()))
-                              : Format("{1}:{2}: error: {3}", Escaped(*source), e.Line(),
-                                       Escaped(e.what())))
+            std::cerr << (e.Line() == 0
+                              ? Format("{1}: error: {2}", Escaped(*source), Escaped(e.what()))
+                          : e.Column() != 0 ? Format("{1}:{2}:{3}: error: {4}", Escaped(*source),
+                                                     e.Line(), e.Column(), Escaped(e.what()))
+                                            : Format("{1}:{2}: error: {3}", Escaped(*source),
+                                                     e.Line(), Escaped(e.what())))
                       << '\n';
             throw;
         }
     }();
     for (const SourceNote& note : plain.notes) {
-        std::cerr << (note.line == 0 ? Format("{1}: note: {2}", Escaped(*source), EscapedKeepingLayout(note.text))
+        std::cerr << (note.line == 0 ? Format("{1}: note: {2}", Escaped(*source),
+                                              EscapedKeepingLayout(note.text))
                                      : Format("{1}:{2}: note: {3}", Escaped(*source), note.line,
                                               EscapedKeepingLayout(note.text)))
                   << '\n';

@@ -43,9 +43,8 @@ protected:
         for (std::streamsize left = n; left > 0;) {
             if (used_ == sizeof buffer_) Drain();
             const std::size_t room = sizeof buffer_ - used_;
-            const std::size_t take = static_cast<std::size_t>(left) < room
-                                         ? static_cast<std::size_t>(left)
-                                         : room;
+            const std::size_t take =
+                static_cast<std::size_t>(left) < room ? static_cast<std::size_t>(left) : room;
             if (error_ == 0) std::memcpy(buffer_ + used_, s, take);
             used_ = error_ == 0 ? used_ + take : 0;
             s += take;
@@ -133,9 +132,11 @@ int StandardStreams::Finish(int status) noexcept {
 void RequireStandardStreams() {
     std::cout.flush();
     if (g_out.Error() != 0)
-        throw ToolError(std::string("cannot write standard output: ") + std::strerror(g_out.Error()));
+        throw ToolError(std::string("cannot write standard output: ") +
+                        std::strerror(g_out.Error()));
     if (g_err.Error() != 0)
-        throw ToolError(std::string("cannot write standard error: ") + std::strerror(g_err.Error()));
+        throw ToolError(std::string("cannot write standard error: ") +
+                        std::strerror(g_err.Error()));
 }
 
 void ReportLastWords(const char* message) noexcept {

@@ -276,7 +276,8 @@ TEST(CheckCapacity, TextOverTheLineStoreIsTheOnlyFinding) {
     EXPECT_EQ(check.out, "big.dat:7: error: the plain text is " + std::to_string(plain.size()) +
                              " bytes, more than the 67108864 the line store takes (passed on "
                              "this line): the load fails with \"Text exceeds memo capacity\"\n"
-                             "big.dat: 0 records, 1 error, 0 warnings\n" + kFitLine);
+                             "big.dat: 0 records, 1 error, 0 warnings\n" +
+                             kFitLine);
 }
 
 TEST(CheckStrict, WarningsCountForTheStatus) {

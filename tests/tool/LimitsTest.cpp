@@ -11,8 +11,8 @@
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 std::string Record(const std::string& answer1) {
     return "q1\r\n" + answer1 + "\r\nb\r\nc\r\nd\r\n1\r\n";

@@ -33,9 +33,9 @@ TEST(StandardOutputThatIsTheInput, IsRefused) {
     TempDir dir;
     const std::string stored = Scramble(kPlain);
     dir.Write("Data.txt", stored);
-    for (const char* line : {"unpack Data.txt -o - 1<>Data.txt 2>err.txt",
-                             "unpack -o - 1<>Data.txt 2>err.txt",
-                             "unpack Data.txt --csv 1>>Data.txt 2>err.txt"}) {
+    for (const char* line :
+         {"unpack Data.txt -o - 1<>Data.txt 2>err.txt", "unpack -o - 1<>Data.txt 2>err.txt",
+          "unpack Data.txt --csv 1>>Data.txt 2>err.txt"}) {
         EXPECT_EQ(Shell(dir, kTool + " " + line), 2) << line;
         EXPECT_EQ(dir.Read("err.txt"),
                   "slangquiz-file: cannot write standard output: it is the input file "
@@ -96,9 +96,8 @@ TEST(TemporaryName, StaysWithinTheNameLimit) {
     dir.Write("s.txt", "q1\na\nb\nc\nd\n1\n");
     std::string cyrillic;  // 127 letters of two bytes: a cut must not split one
     for (int i = 0; i < 127; ++i) cyrillic += "ж";
-    for (const std::string& name :
-         {std::string(255, 'n'), std::string(254, 'n'), std::string(230, 'n'), cyrillic + "x",
-          cyrillic}) {
+    for (const std::string& name : {std::string(255, 'n'), std::string(254, 'n'),
+                                    std::string(230, 'n'), cyrillic + "x", cyrillic}) {
         const ToolResult run = RunTool({"pack", "s.txt", "-o", name}, dir.Path());
         EXPECT_EQ(run.status, 0) << name.size() << ": " << run.err;
         EXPECT_TRUE(dir.Exists(name)) << name.size();

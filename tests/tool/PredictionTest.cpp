@@ -103,8 +103,8 @@ TEST(LargeStoredFile, IsReadUpToTheByteThatEndsIt) {
     const ToolResult unpack = RunTool({"unpack"}, dir.Path());
     EXPECT_EQ(unpack.status, 0) << unpack.err;
     EXPECT_EQ(unpack.out, "q1\na\nb\nc\nd\n1\n");
-    const ToolResult play = RunTool({"play", "--script", "--seed", "1", "Data.txt"}, dir.Path(),
-                                    "1\n");
+    const ToolResult play =
+        RunTool({"play", "--script", "--seed", "1", "Data.txt"}, dir.Path(), "1\n");
     EXPECT_EQ(play.status, 0) << play.err;
 }
 

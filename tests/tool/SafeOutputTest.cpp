@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, SafeOutput, ::testing::Values(kPack, kUnpack)
 // sanitizer writes to when it probes memory).
 bool WritesTheTemporary(pid_t pid, unsigned long long fd) {
     std::error_code error;
-    const fs::path target = fs::read_symlink(
-        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+    const fs::path target =
+        fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
     return !error && target.filename().string().find(".slangquiz-file-tmp-") != std::string::npos;
 }
 

@@ -68,21 +68,23 @@ TEST_P(InterruptedCall, IsRetriedAndPackSucceeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, InterruptedCall,
-    ::testing::Values(
-        Interruption{"OpenOfTheSource",
-                     [](const SystemCall& call) {
-                         return (call.number == SYS_openat || call.number == SYS_open) &&
-                                OpenedPath(call) == "s.txt";
-                     },
-                     true},
-        Interruption{"OpenOfTheTemporary",
-                     [](const SystemCall& call) {
-                         return (call.number == SYS_openat || call.number == SYS_open) &&
-                                OpenedPath(call).find(".slangquiz-file-tmp-") != std::string::npos;
-                     },
-                     true},
-        Interruption{"Fsync", OnTemporary({SYS_fsync, SYS_fdatasync}), true},
-        Interruption{"Close", OnTemporary({SYS_close}), false}),
+    ::testing::Values(Interruption{"OpenOfTheSource",
+                                   [](const SystemCall& call) {
+                                       return (call.number == SYS_openat ||
+                                               call.number == SYS_open) &&
+                                              OpenedPath(call) == "s.txt";
+                                   },
+                                   true},
+                      Interruption{"OpenOfTheTemporary",
+                                   [](const SystemCall& call) {
+                                       return (call.number == SYS_openat ||
+                                               call.number == SYS_open) &&
+                                              OpenedPath(call).find(".slangquiz-file-tmp-") !=
+                                                  std::string::npos;
+                                   },
+                                   true},
+                      Interruption{"Fsync", OnTemporary({SYS_fsync, SYS_fdatasync}), true},
+                      Interruption{"Close", OnTemporary({SYS_close}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // fsync is what stands between a power cut and an empty Data.txt: when it fails, the target is

@@ -39,7 +39,8 @@ std::function<bool(const SystemCall&)> OnTemporary(std::vector<long> numbers) {
 }
 
 std::optional<FaultRun> RunWithFault(const std::vector<std::string>& args, const fs::path& cwd,
-                                     const SystemCallFault& fault, const std::vector<int>& ignored) {
+                                     const SystemCallFault& fault,
+                                     const std::vector<int>& ignored) {
 #if defined(__x86_64__)
     TempDir io;
     io.Write("in", "");

@@ -17,7 +17,7 @@
 // A call of the tool, seen at its entry.
 struct SystemCall {
     pid_t pid;
-    long number;                    // SYS_...
+    long number;  // SYS_...
     unsigned long long args[6];
     // The file that descriptor args[i] names (as /proc shows it), "" when there is none.
     std::string FileOf(int i) const;
@@ -46,8 +46,7 @@ struct FaultRun {
 // signals in `ignored` are ignored when the tool starts (as under nohup); every other one has
 // its default action.
 std::optional<FaultRun> RunWithFault(const std::vector<std::string>& args,
-                                     const std::filesystem::path& cwd,
-                                     const SystemCallFault& fault,
+                                     const std::filesystem::path& cwd, const SystemCallFault& fault,
                                      const std::vector<int>& ignored = {});
 
 // Matches a call to one of `numbers` whose descriptor argument 0 is the tool's temporary file.

@@ -36,7 +36,8 @@ std::string FirstControl(const std::string& text) {
         const auto b = static_cast<unsigned char>(text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
-        if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t') || b == 0x7F) return text.substr(i, 1);
+        if ((b < 0x20 && b != '\n' && b != '\r' && b != '\t') || b == 0x7F)
+            return text.substr(i, 1);
         if (b == 0xC2 && next >= 0x80 && next <= 0x9F) return text.substr(i, 2);  // C1
         if (b == 0xE2 && next == 0x80 && third >= 0xAA && third <= 0xAE) return text.substr(i, 3);
         if (b == 0xE2 && next == 0x81 && third >= 0xA6 && third <= 0xA9) return text.substr(i, 3);
@@ -104,10 +105,10 @@ PtyRun RunOnTerminal(const std::vector<std::string>& args, const std::filesystem
 // Each place where text of a file meets a terminal.
 struct Showing {
     const char* name;
-    std::string plain;                  // Data.txt, unscrambled
+    std::string plain;  // Data.txt, unscrambled
     std::vector<std::string> args;
-    bool onTerminal;                    // run on a pseudo-terminal, else into files
-    std::string shown;                  // what must appear, escaped
+    bool onTerminal;    // run on a pseudo-terminal, else into files
+    std::string shown;  // what must appear, escaped
     // On a terminal: `keys` are typed once `prompt` is on screen.
     std::string prompt = "";
     std::string keys = "";
@@ -147,12 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
         Showing{"PlayShowsTheQuestion", Record(kHostile, "1"), {"play"}, false, kHostileShown},
         Showing{"PlayShowsAnAnswer", Record("q", "1", kHostile), {"play"}, false, kHostileShown},
         Showing{"PlayShowsTheErrorBox", Record("q", kHostile), {"play"}, false, kHostileShown},
-        Showing{"PlayOnATerminal", Record(kHostile, "1"), {"play"}, true, kHostileShown,
-                "(q quits): ", "q"},
-        Showing{"ScriptOnATerminal", Record(kHostile, "1"), {"play", "--script"}, true,
-                "question " + kHostileShown, "caption 4 d", "1\n"},
+        Showing{"PlayOnATerminal",
+                Record(kHostile, "1"),
+                {"play"},
+                true,
+                kHostileShown,
+                "(q quits): ",
+                "q"},
+        Showing{"ScriptOnATerminal",
+                Record(kHostile, "1"),
+                {"play", "--script"},
+                true,
+                "question " + kHostileShown,
+                "caption 4 d",
+                "1\n"},
         Showing{"UnpackOnATerminal", Record(kHostile, "1"), {"unpack"}, true, kHostileShown},
-        Showing{"UnpackCsvOnATerminal", Record(kHostile, "1"), {"unpack", "--csv"}, true,
+        Showing{"UnpackCsvOnATerminal",
+                Record(kHostile, "1"),
+                {"unpack", "--csv"},
+                true,
                 kHostileShown}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -183,7 +197,8 @@ TEST(NamesAndPackMessages, AreEscaped) {
     EXPECT_THAT(checked.out, HasSubstr(shownName + ": error: "));
     const ToolResult packed = RunTool({"pack", name, "-o", name + ".out"}, dir.Path());
     EXPECT_THAT(packed.err, HasSubstr(shownName));
-    const ToolResult unpacked = RunTool({"unpack", "Data.txt", "-o", "no/such/" + name}, dir.Path());
+    const ToolResult unpacked =
+        RunTool({"unpack", "Data.txt", "-o", "no/such/" + name}, dir.Path());
     EXPECT_THAT(unpacked.err, HasSubstr("'no/such/" + shownName + "'"));
     const ToolResult unknown = RunTool({name}, dir.Path());
     EXPECT_THAT(unknown.err, HasSubstr(shownName));
@@ -215,16 +230,15 @@ TEST_P(PlayEndedBySignal, GivesTheTerminalBack) {
     TempDir dir;
     dir.Write("Data.txt", Scramble(Record("q1", "1")));
     termios during{}, after{};
-    const PtyRun run = RunOnTerminal({"play"}, dir.Path(), "(q quits): ", "",
-                                     [&](pid_t pid, int slave, int) {
-                                         ::tcgetattr(slave, &during);
-                                         ::kill(pid, c.signal);
-                                         // Ended, but left for RunOnTerminal to collect.
-                                         siginfo_t info{};
-                                         ::waitid(P_PID, static_cast<id_t>(pid), &info,
-                                                  WEXITED | WNOWAIT);
-                                         ::tcgetattr(slave, &after);
-                                     });
+    const PtyRun run =
+        RunOnTerminal({"play"}, dir.Path(), "(q quits): ", "", [&](pid_t pid, int slave, int) {
+            ::tcgetattr(slave, &during);
+            ::kill(pid, c.signal);
+            // Ended, but left for RunOnTerminal to collect.
+            siginfo_t info{};
+            ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+            ::tcgetattr(slave, &after);
+        });
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "play did not go raw";
     EXPECT_EQ(run.status, 128 + c.signal) << run.screen;
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
@@ -232,8 +246,7 @@ TEST_P(PlayEndedBySignal, GivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, PlayEndedBySignal,
                          ::testing::Values(Ending{"Interrupt", SIGINT}, Ending{"Quit", SIGQUIT},
-                                           Ending{"Terminate", SIGTERM},
-                                           Ending{"HangUp", SIGHUP}),
+                                           Ending{"Terminate", SIGTERM}, Ending{"HangUp", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Stopped from outside, play gives the terminal back to the shell until it goes on, raw again.
