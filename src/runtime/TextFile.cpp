@@ -113,7 +113,9 @@ IoFailure ProbeExistingTarget(const std::string& name, const FileIdentity* notTh
         // Planted to make the program take another file's name or someone else's file.
         failure = {EACCES, IoCall::Create};
     } else if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) < 0) {
-        failure = Errno(IoCall::Create);  // read-only: EACCES; a read-only mount: EROFS
+        // Read-only: EACCES; a read-only mount: EROFS. A name removed since it was looked at
+        // stands for nothing any more, as if it had never been there.
+        if (errno != ENOENT) failure = Errno(IoCall::Create);
     } else {
         // The lock probe needs a descriptor open for reading; a file its owner may not read is
         // held by nobody this program could see, and is replaced like any other.
