@@ -4,7 +4,8 @@
 # Checks what a configured and built tree installs and packages:
 #  1. cmake --install into a staging tree (DESTDIR, prefix /usr): every file in its place, and
 #     nothing else; the desktop entry and the AppStream metadata validated; the man pages
-#     rendered; the installed tool run on the installed bank.
+#     rendered; the installed tool run on the installed bank; the copyright file saying what
+#     LICENSE says, the changelog naming this version.
 #  2. The build's hardening: the compile commands carry Debian's flags, the installed programs
 #     show them (check-hardening.sh).
 #  3. cpack -G DEB in BUILD_DIR: the package's fields, its Depends, and its files, which must be

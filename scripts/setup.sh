@@ -9,6 +9,8 @@
 slangquiz_play_packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev libegl-dev
+  # The window-manager hints the form layer writes itself.
+  libxcb1-dev
   # The program loads Liberation Sans by its file; DejaVu covers what Liberation lacks.
   fonts-liberation2 fonts-dejavu-core
   # Qt's own texts (context menus) in the desktop's language.
@@ -18,7 +20,9 @@ slangquiz_play_packages=(
 )
 # What testing adds.
 slangquiz_test_packages=(
-  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  googletest libgtest-dev libgmock-dev
+  # The benchmarks (the start-up one talks to the X server itself).
+  libbenchmark-dev libx11-dev python3
   # The fuzz build: clang with libFuzzer and the sanitizers' runtime.
   clang libclang-rt-14-dev
   # The end-to-end run: an X server, window managers, a user's hands and eyes.

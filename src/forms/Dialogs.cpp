@@ -37,6 +37,10 @@ protected:
         QMessageBox::resizeEvent(event);
         if (isVisible()) KeepFixedSize(this);
     }
+    void moveEvent(QMoveEvent* event) override {
+        QMessageBox::moveEvent(event);
+        NoteNormalPlace(this);
+    }
 };
 }  // namespace
 

@@ -52,6 +52,10 @@ QFont ToQFont(const TFont& font) {
     f.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
     f.setBold((font.Style & fsBold) != 0);
     f.setItalic((font.Style & fsItalic) != 0);
+    // Light (vertical) hinting keeps the design advances, as Debian's own fontconfig set-up asks;
+    // a set-up without a hinting rule would otherwise get full hinting, whose rounded advances
+    // break captions at other places.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     return f;
 }
 

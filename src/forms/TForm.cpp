@@ -169,6 +169,7 @@ bool TForm::event(QEvent* event) {
     // centred before they are framed use the last one seen.
     if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
         NoteFrameMargins(this);
+    if (event->type() == QEvent::Move) NoteNormalPlace(this);
     return QDialog::event(event);
 }
 

@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,10 +84,10 @@ void WriteFrameHints(QWidget* window, const FrameOffer& offer) {
         decorations |= kMinimiseBox;
     }
     if (offer.menu) decorations |= kMenu;
-    // Managers that draw a close button for the close function whatever the decorations say
-    // (xfwm4, mutter, KWin, icewm) tie the button to Alt+F4: mutter, KWin and icewm refuse
-    // Alt+F4 without the function. A caption without a close button keeps the function, so that
-    // Alt+F4 works, except under a manager known to close by Alt+F4 without it.
+    // Most managers draw a close button for the close function (xfwm4 whatever the decorations
+    // say), and mutter, KWin and icewm refuse Alt+F4 without it: button and Alt+F4 go together.
+    // A caption without a close button keeps the function all the same, so that Alt+F4 works,
+    // except under a manager known to close by Alt+F4 without it.
     if (offer.close && !offer.closeBox && ClosesWithoutCloseFunction(c)) functions &= ~kClose;
     const std::uint32_t motif[5] = {kFunctionsGiven | kDecorationsGiven, functions, decorations, 0,
                                     0};
@@ -143,6 +147,37 @@ void LeaveMaximisedStates(QWidget*) {}
 
 #endif
 
+namespace {
+const char* const kNormalPlace = "formsNormalPlace";
+const char* const kReturning = "formsReturningToPlace";
+
+// Puts the window back a little later: the manager answers a refused state with a few moves and
+// frame changes of its own (none of which is a place to remember), and a window without its frame
+// yet would be placed by its client area.
+void BackToNormalPlace(QWidget* window) {
+    const QVariant place = window->property(kNormalPlace);
+    if (!place.isValid() || window->property(kReturning).toBool()) return;
+    window->setProperty(kReturning, true);
+    QPointer<QWidget> guard(window);
+    QTimer::singleShot(250, window, [guard, place] {
+        if (!guard) return;
+        guard->setProperty(kReturning, false);
+        // By the client area: its frame may not be back yet.
+        if (QWindow* handle = guard->windowHandle(); handle && handle->position() != place.toPoint())
+            handle->setPosition(place.toPoint());
+    });
+}
+}  // namespace
+
+void NoteNormalPlace(QWidget* window) {
+    const bool fixedSize = window->minimumSize() == window->maximumSize() &&
+                           window->size() == window->minimumSize();
+    const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (fixedSize && !(window->windowState() & refused) && window->isVisible() &&
+        !window->property(kReturning).toBool())
+        window->setProperty(kNormalPlace, window->geometry().topLeft());
+}
+
 void RefuseWindowStates(QWidget* window, bool minimiseOffered) {
     Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (!minimiseOffered) refused |= Qt::WindowMinimized;
@@ -150,6 +185,7 @@ void RefuseWindowStates(QWidget* window, bool minimiseOffered) {
     if (!(state & refused)) return;
     window->setWindowState(state & ~refused);
     if (state & Qt::WindowMinimized & refused) window->activateWindow();
+    BackToNormalPlace(window);
 }
 
 void KeepFixedSize(QWidget* window) {
@@ -157,4 +193,5 @@ void KeepFixedSize(QWidget* window) {
     if (fixed != window->maximumSize() || window->size() == fixed) return;
     LeaveMaximisedStates(window);
     window->resize(fixed);
+    BackToNormalPlace(window);
 }

@@ -36,3 +36,7 @@ void RefuseWindowStates(QWidget* window, bool minimiseOffered);
 // For a fixed-size window's resizeEvent: a window manager that stretched it anyway (some do for a
 // single-axis maximise) gets the maximised states taken back, and the window its size.
 void KeepFixedSize(QWidget* window);
+// For a window's move events: remembers where it stands while at its fixed size and in no refused
+// state, so that a refused state puts it back there (managers move a window to the screen's
+// corner for fullscreen and do not all move it back).
+void NoteNormalPlace(QWidget* window);

@@ -21,7 +21,7 @@ const CommandSpec kCheckCommand{
     "check",
     "[FILE]",
     "report what the program will do with every record",
-    R"(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
+    R"text(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
 output, what the program will do with it, one finding a line:
   FILE:LINE: error: MESSAGE
   FILE:LINE: warning: MESSAGE
@@ -29,16 +29,23 @@ LINE counts from 1 in the plain text, as editors count (the file 'slangquiz-file
 A summary line follows: FILE: N records, E errors, W warnings.
 
 Errors (the program shows an error box, or a question can never be answered right or asked):
-  - an answer number that does not convert (the program's own message is quoted): drawn first,
-    every answer then fails; drawn later, the question stays, the answer right before is right
-    again and the record keeps being drawn, so the quiz can never be passed (unless another
-    record with the same question text is asked, which takes it out of the draw);
+  - an answer number that does not convert, such as "Б", "2." or "1)": the message says first
+    to write the number 1 to 4 (and which one, when it can tell), then what the program does,
+    quoting its own message: drawn first, every answer then fails; drawn later, the question
+    stays, the answer right before is right again and the record keeps being drawn, so the quiz
+    can never be passed (unless another record with the same question text is asked, which takes
+    it out of the draw);
+  - records that stand off their lines, a line missing or one too many (an answer left out, a
+    blank line between records): said once, where the shift begins, and nothing else is said of
+    the records from there on;
   - an answer number that converts but is not 1 to 4 (no answer is right);
   - a last record without its sixth line, or no record at all;
   - in a file of more than one record, an empty question text (it can come only first);
   - a question text equal to an earlier record's (only one of the two can be asked);
   - a text larger than the program's line store (64 MiB): the load fails, and this is then the
-    only finding.
+    only finding;
+  - a question source (what pack reads) in place of a question file: said, with the command that
+    fits, and this is then the only finding.
 Warnings (the program shows or reads something other than what was written):
   - 1 to 4 lines after the last record, which are never read;
   - a line longer than 4096 bytes (only the first 4096 are shown and compared);
@@ -53,8 +60,8 @@ Warnings (the program shows or reads something other than what was written):
     second-longest, third-longest, shortest; tied answers share their places) right in more
     than {length-cue-percent} %; the right answer the only one with a comma, the only one with
     brackets, or the only one with Latin letters, in more than {lone-cue-percent} %;
-  - more than 1000 records.
-)",
+  - more than {designed-records} records.
+)text",
     kOptions,
     R"(Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
 cannot be read, or the report cannot be written to standard output.

@@ -34,10 +34,10 @@ const CommandSpec kPlayCommand{
 
 Without FILE it does what the program does at start: Data.txt in the current directory is decoded
 through the temporary copy Data_Decoder.txt, with the same errors. With FILE, that file is decoded
-in memory, without the copy; a FILE that cannot be read is a usage error (status 2). An error the
-program would show in a message box is shown, and the quiz goes on exactly as the program's
-would: after a failed load every answer fails; after an answer number that does not convert, the
-question stays on screen and the button that was right before is right again.
+in memory, without the copy; a FILE that cannot be read is a usage error (status 2), and so is a
+question source (what pack reads), named as one. An error the program would show in a message box
+is shown, and the quiz goes on exactly as the program's would: after a failed load every answer
+fails; after an answer number that does not convert, the question stays on screen and the button that was right before is right again.
 
 Interactively the question box and the four answers, numbered 1 to 4, are shown. On a terminal
 one key is read at a time: 1 to 4 answer; q, Q or Ctrl-D quit (status 3); Ctrl-C interrupts;

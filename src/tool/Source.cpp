@@ -117,13 +117,14 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 // UTF-16 without a byte order mark: ASCII characters (digits, separators, line breaks) give a
-// NUL byte each, all on the same side of their pairs.
+// NUL byte each, all on the same side of their pairs. A stray NUL or two is no such text.
 bool LooksLikeUtf16(std::string_view bytes) {
     std::size_t even = 0, odd = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
     }
-    return (even == 0) != (odd == 0) && (even + odd) * 8 >= bytes.size();
+    const std::size_t nuls = even + odd;
+    return (even == 0) != (odd == 0) && nuls >= 4 && nuls * 64 >= bytes.size();
 }
 
 // The source as Windows-1251 bytes, each encoding's mistakes refused with their position.
@@ -314,10 +315,13 @@ std::optional<std::vector<CsvRow>> TryRows(std::string_view text, char separator
     }
 }
 
+std::size_t RowsOfSix(const std::vector<CsvRow>& rows) {
+    return static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [](const CsvRow& row) { return row.size() == kFieldsPerRow; }));
+}
+
 bool AllSix(const std::vector<CsvRow>& rows) {
-    return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const CsvRow& row) {
-        return row.size() == kFieldsPerRow;
-    });
+    return !rows.empty() && RowsOfSix(rows) == rows.size();
 }
 
 const char* SeparatorName(char separator) {
@@ -326,18 +330,42 @@ const char* SeparatorName(char separator) {
 
 PlainSource FromRows(std::string_view text, char separator, const SourceOptions& options,
                      PlainSource plain = {}) {
-    std::vector<CsvRow> rows = WithoutEmptyRows(ParseCsv(text, separator));
+    std::vector<CsvRow> rows;
+    try {
+        rows = WithoutEmptyRows(ParseCsv(text, separator));
+    } catch (const SourceError&) {
+        // Quoting that is broken with one separator ("a""b";c) can be right with another.
+        const char* const others = separator == ',' ? ";\t" : separator == ';' ? ",\t" : ",;";
+        for (const char* other = others; *other; ++other) {
+            std::optional<std::vector<CsvRow>> split = TryRows(text, *other);
+            if (!split || !AllSix(*split)) continue;
+            plain.notes.push_back({0, Format("every row has six fields separated by {1}: read so",
+                                             SeparatorName(*other))});
+            separator = *other;
+            rows = std::move(*split);
+            break;
+        }
+        if (rows.empty()) throw;
+    }
     if (!AllSix(rows)) {
-        // A spreadsheet in a Russian locale separates with ';'; its "Unicode text" with TAB.
+        // A spreadsheet in a Russian locale separates with ';'; its "Unicode text" with TAB. The
+        // separator that gives six fields in every row is taken; failing that, the one that gives
+        // six in the most rows, so that the error names the rows that are wrong with it.
+        std::size_t best = RowsOfSix(rows);
         for (const char other : {',', ';', '\t'}) {
             if (other == separator) continue;
             std::optional<std::vector<CsvRow>> split = TryRows(text, other);
-            if (!split || !AllSix(*split)) continue;
-            plain.notes.push_back({0, Format("every row has six fields separated by {1}: read so",
-                                             SeparatorName(other))});
+            if (!split) continue;
+            const std::size_t six = RowsOfSix(*split);
+            if (six <= best && !AllSix(*split)) continue;
+            best = six;
             rows = std::move(*split);
             separator = other;
-            break;
+            if (AllSix(rows)) break;
+        }
+        if (AllSix(rows)) {
+            plain.notes.push_back({0, Format("every row has six fields separated by {1}: read so",
+                                             SeparatorName(separator))});
         }
     }
     const bool header =

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "quiz/RecordShape.h"
+
 struct Threshold {
     const char* name;  // as the help writes it, between braces
     int value;
@@ -19,12 +21,11 @@ inline constexpr Threshold kCueMinRecords{"cue-records", 20};
 inline constexpr Threshold kPositionCuePercent{"position-cue-percent", 40};
 inline constexpr Threshold kLengthCuePercent{"length-cue-percent", 35};
 inline constexpr Threshold kLoneCuePercent{"lone-cue-percent", 15};
+// More records than the program is made for.
+inline constexpr Threshold kRecordsLimit{"designed-records", kDesignedRecords};
 
 inline constexpr const Threshold* kThresholds[] = {
-    &kCueMinRecords,
-    &kPositionCuePercent,
-    &kLengthCuePercent,
-    &kLoneCuePercent,
+    &kCueMinRecords, &kPositionCuePercent, &kLengthCuePercent, &kLoneCuePercent, &kRecordsLimit,
 };
 
 // `text` with every {name} of kThresholds replaced by its value, and {answer-lines} by the lines

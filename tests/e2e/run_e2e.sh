@@ -246,9 +246,14 @@ comes_back() {
   return 1
 }
 
-# Maximise on one axis, then fullscreen: window $1 keeps client size $2 and takes neither state.
+# The client area's top-left corner of window $1 on the screen.
+client_origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
+
+# Maximise on one axis, then fullscreen: window $1 keeps client size $2, takes neither state and
+# ends where it stood (fluxbox puts it back one pixel off after fullscreen).
 refuses_stretching() {
-  local i size= how
+  local i size= how x y x0 y0
+  read -r x0 y0 < <(client_origin "$1")
   for how in maximized_vert maximized_horz fullscreen; do
     wmctrl -i -r "$1" -b add,$how || fail "$3: wmctrl could not send $how"
     sleep 0.5
@@ -262,6 +267,10 @@ refuses_stretching() {
     [ "$size" = "$2" ] || fail "$3: after $how the client area is $size, not $2"
     xprop -id "$1" _NET_WM_STATE | grep -q 'MAXIMIZED\|FULLSCREEN' &&
       fail "$3: after $how the window is in state $(xprop -id "$1" _NET_WM_STATE)"
+    sleep 0.3
+    read -r x y < <(client_origin "$1")
+    [ $((x - x0)) -le 1 ] && [ $((x0 - x)) -le 1 ] && [ $((y - y0)) -le 1 ] && [ $((y0 - y)) -le 1 ] ||
+      fail "$3: after $how the window stands at $x, $y, not at $x0, $y0"
   done
   return 0
 }
@@ -280,11 +289,25 @@ frame_size() {
   echo "$((w + left + right)) $((h + top + bottom))"
 }
 
+# Whether the frame of window $1 stands, within 2 s, where the screen formula puts it:
+# ((screen width - frame width) div 2, (screen height - frame height) div 2). Sets `want`.
+centred() {
+  local i w h fw fh
+  read -r w h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+  for i in $(seq 20); do
+    read -r fw fh < <(frame_size "$1")
+    want="$(((w - fw) / 2)) $(((h - fh) / 2))"
+    [ "$(frame_origin "$1")" = "$want" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The cases every manager runs. Info and congratulations: caption alone (no close function where
 # the manager closes by Alt+F4 without it: all three here), no icon; About: move and close, no
 # icon; the main window: move, minimise, close, with its icon and system menu.
 window_manager_cases() {
-  local dir info main about box w h fw fh want icon=' icon' no_icon=' no-icon'
+  local dir info main about box want icon=' icon' no_icon=' no-icon'
   if [ "$XSESSION_WM" = openbox ]; then icon='' no_icon=''; fi
   dir=$(new_dir "wm-$XSESSION_WM" one.txt)
   start_in "$dir"
@@ -308,11 +331,7 @@ window_manager_cases() {
   expect_asks "$about" "0x3, 0x24, 0xa DIALOG$no_icon" "$XSESSION_WM: the About box"
   echo "# $XSESSION_WM grants the About box: $(granted "$about")"
   shot about
-  read -r w h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-  read -r fw fh < <(frame_size "$about")
-  want="$(((w - fw) / 2)) $(((h - fh) / 2))"
-  [ "$(frame_origin "$about")" = "$want" ] ||
-    fail "$XSESSION_WM: the About box's frame is at $(frame_origin "$about"), not at $want"
+  centred "$about" || fail "$XSESSION_WM: the About box's frame is at $(frame_origin "$about"), not at $want"
   xdotool windowminimize "$about"
   sleep 0.3
   comes_back "$about" || fail "$XSESSION_WM: the minimised About box stayed off the screen"
@@ -321,6 +340,7 @@ window_manager_cases() {
   answer 2
   box=$(wait_window Information) || fail "$XSESSION_WM: no failure message"
   shot failure-message
+  centred "$box" || fail "$XSESSION_WM: the failure message's frame is at $(frame_origin "$box"), not at $want"
   refuses_stretching "$box" "$(client_size "$box")" "$XSESSION_WM: the failure message"
   key_to "$box" Return
   expect_exit 0 "$XSESSION_WM"

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,7 +83,8 @@ public:
     }
     ~ScratchDir() {
         if (previous_ >= 0) {
-            (void)::fchdir(previous_);
+            // A destructor cannot throw; a test that then runs elsewhere fails on its own.
+            if (::fchdir(previous_) != 0) std::perror("ScratchDir: fchdir");
             ::close(previous_);
         }
         std::error_code ec;

@@ -96,19 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "Data.txt: 2 records, 2 errors, 0 warnings\n",
                   1},
         // No record of the text can be marked as asked, so neither leaves the draw.
-        CheckCase{"NumberThatDoesNotConvertUnderAQuestionWhoseRecordsAllFail",
-                  Record("q1") + Record("q2", "x") + Record("q2", "y"),
-                  "Data.txt:12: error: write the number 1 to 4 of the right answer (buttons А to "
-                  "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
-                  "error \"'x' is not a valid integer value\"" +
-                      kDrawnLater +
-                      "Data.txt:13: error: question text repeats the one on line 7: once one of "
-                      "the two has been asked the other never comes\n"
-                      "Data.txt:18: error: write the number 1 to 4 of the right answer (buttons А to "
-                      "Г are 1 to 4) in place of 'y', which does not convert: the program shows the "
-                      "error \"'y' is not a valid integer value\"" +
-                      kDrawnLater + "Data.txt: 3 records, 3 errors, 0 warnings\n",
-                  1},
+        CheckCase{
+            "NumberThatDoesNotConvertUnderAQuestionWhoseRecordsAllFail",
+            Record("q1") + Record("q2", "x") + Record("q2", "y"),
+            "Data.txt:12: error: write the number 1 to 4 of the right answer (buttons А to "
+            "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
+            "error \"'x' is not a valid integer value\"" +
+                kDrawnLater +
+                "Data.txt:13: error: question text repeats the one on line 7: once one of "
+                "the two has been asked the other never comes\n"
+                "Data.txt:18: error: write the number 1 to 4 of the right answer (buttons А to "
+                "Г are 1 to 4) in place of 'y', which does not convert: the program shows the "
+                "error \"'y' is not a valid integer value\"" +
+                kDrawnLater + "Data.txt: 3 records, 3 errors, 0 warnings\n",
+            1},
         CheckCase{"NumberThatDoesNotConvertInTheOnlyRecord", Record("q1", "x"),
                   "Data.txt:6: error: write the number 1 to 4 of the right answer (buttons А to "
                   "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Records(20, [](int r) { return std::to_string(r < 8 ? 1 : r % 3 + 2); }),
                   "Data.txt: 20 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"SpreadIgnoredUnderTwentyRecords",
-                  Records(19, [](int) { return std::string("1"); }),
+                  Records(19, [](int r) { return std::string(r < 18 ? "1" : "2"); }),
                   "Data.txt: 19 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"MoreThan1000Records",
                   Records(1001, [](int r) { return std::to_string(r % 4 + 1); }),

@@ -125,10 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"HexWithXPrefix", "q,a,b,c,d,xF", FirstRow::Record},
         HeaderCase{"EmptySixthField", "q,a,b,c,d,", FirstRow::Record},
         HeaderCase{"EmptyAnswer", "q,a,,c,d,right", FirstRow::Record, kMaybeHeader},
-        HeaderCase{"QuestionMark", "Кто такой юзер?,a,b,c,d,three", FirstRow::Record,
-                   kMaybeHeader},
-        HeaderCase{"QuestionMarkAndBlank", "who ? ,a,b,c,d,three", FirstRow::Record,
-                   kMaybeHeader}),
+        HeaderCase{"QuestionMark", "Кто такой юзер?,a,b,c,d,three", FirstRow::Record, kMaybeHeader},
+        HeaderCase{"QuestionMarkAndBlank", "who ? ,a,b,c,d,three", FirstRow::Record, kMaybeHeader}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the author says overrides the rule both ways; the two options exclude each other.
