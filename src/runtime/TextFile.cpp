@@ -112,7 +112,8 @@ IoFailure ProbeExistingTarget(const std::string& name, const FileIdentity* notTh
     } else if (st.st_nlink != 1 || st.st_uid != ::geteuid()) {
         // Planted to make the program take another file's name or someone else's file.
         failure = {EACCES, IoCall::Create};
-    } else if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) < 0) {
+    } else if (RetryOnInterrupt(
+                   [&] { return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS); }) < 0) {
         // Read-only: EACCES; a read-only mount: EROFS. A name removed since it was looked at
         // stands for nothing any more, as if it had never been there.
         if (errno != ENOENT) failure = Errno(IoCall::Create);
