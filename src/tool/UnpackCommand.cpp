@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 #include "tool/Csv.h"
 #include "tool/FileKind.h"
 #include "tool/Files.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -39,8 +42,10 @@ fields.
 0x98, which Windows-1251 leaves undefined, is written as U+FFFD, and pack refuses that character.
 
 OUT is replaced whole or not at all, as 'slangquiz-file pack --help' describes: a symlink is
-followed, a directory, FIFO or device is refused, and so is FILE itself. A question source (what
-pack reads) given as FILE is refused, named as one.
+followed, a directory, FIFO or device is refused, and so is FILE itself, also as standard output.
+On a terminal, characters it would act on (controls, escape sequences, bidirectional marks) are
+shown escaped, as \x1b or \u202e; a file or a pipe gets the text as it is. A question source
+(what pack reads) given as FILE is refused, named as one.
 )"),
     kOptions,
     N_(R"(Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
@@ -60,7 +65,8 @@ int RunUnpack(int argc, char** argv) {
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     InputFile input;
-    std::string stored = ReadWholeFile(file, &input);
+    // The program reads no further than the first byte 26.
+    std::string stored = ReadStoredFile(file, &input).bytes;
     if (!LooksScrambled(stored) && LooksLikeSource(file, stored)) {
         throw ToolError(
             Format("unpack: '{1}' is a question source already, not a question file "
@@ -70,19 +76,24 @@ int RunUnpack(int argc, char** argv) {
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
     const std::string plain = DecodeInPlace(std::move(stored));
 
+    // A terminal is shown the text with its controls escaped; a file or a pipe gets it as it is.
+    const bool terminal = out == "-" && ::isatty(STDOUT_FILENO) == 1;
+    const auto text = [&](std::string_view line) {
+        return terminal ? EscapedKeepingLayout(Cp1251ToUtf8(line)) : Cp1251ToUtf8(line);
+    };
     // Written as it is made: the UTF-8 text can be three times the plain one (0x88 is "€").
     WriteWholeFile(
         out,
         [&](const auto& put) {
             if (!csv) {
                 ForEachLine(plain, [&](std::string_view line) {
-                    put(Cp1251ToUtf8(line));
+                    put(text(line));
                     put("\n");
                 });
                 return;
             }
             CsvRecordWriter writer(put);
-            ForEachLine(plain, [&](std::string_view line) { writer.Line(Cp1251ToUtf8(line)); });
+            ForEachLine(plain, [&](std::string_view line) { writer.Line(text(line)); });
             writer.Finish();
         },
         &input);
