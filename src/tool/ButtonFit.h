@@ -10,10 +10,6 @@
 
 #include "tool/ButtonFont.h"
 
-// An answer caption as the button shows it (Windows-1251): "&&" is one '&', a single '&' is
-// hidden (it underlines the next character).
-std::string ShownCaption(std::string_view caption);
-
 struct CaptionLayout {
     int lines = 1;
     // Where each line after the first begins, as offsets into the shown caption.
