@@ -59,7 +59,7 @@ Warnings (the program shows or reads something other than what was written):
   - an answer its button cannot show whole: more lines than the button holds ({answer-lines}), or a
     word wider than the button (measured with the widths of the program's button font, which the
     warning names; a TAB is a blank there);
-  - a question the question box cannot show whole: more than the 8 lines it shows (it has no
+  - a question the question box cannot show whole: more than the {question-lines} lines it shows (it has no
     scroll bar), or a word wider than the box (a TAB reaches the next tab stop, every 80
     pixels);
   - a guessing cue, over {cue-records} or more records: one answer position right in more than

@@ -26,6 +26,7 @@ bool FillAll(std::string& text) {
     bool replaced = false;
     for (const Threshold* t : kThresholds) replaced |= Replace(text, t->name, t->value);
     replaced |= Replace(text, "answer-lines", kAnswerButtonFont.linesShown);
+    replaced |= Replace(text, "question-lines", kQuestionBoxFont.linesShown);
     return replaced;
 }
 

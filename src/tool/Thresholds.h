@@ -38,6 +38,7 @@ inline constexpr const Threshold* kThresholds[] = {
     &kBlatantCueMinRecords, &kWordTellRightAnswers, &kWordTellWrongAnswers, &kRecordsLimit,
 };
 
-// `text` with every {name} of kThresholds replaced by its value, and {answer-lines} by the lines
-// of caption an answer button shows whole (measured from the real button, see ButtonFont.h).
+// `text` with every {name} of kThresholds replaced by its value, {answer-lines} by the lines of
+// caption an answer button shows whole and {question-lines} by the lines the question box shows
+// whole (both measured from the real controls, see ButtonFont.h).
 std::string FillThresholds(std::string_view text);
