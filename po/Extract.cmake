@@ -1,5 +1,5 @@
 # The tool's messages, as gettext's xgettext finds them in src/tool: every literal given to Tr or
-# N_, the first argument of Format, and the two forms given to Counted and TrCounted. One list
+# N_, the first argument of Format, and the two forms given to Counted, TrCounted and NN_. One list
 # of keywords for the maintainer's target and for the test.
 #
 #   cmake -DSOURCE_DIR=TOP -DOUTPUT=FILE.pot [-DPO=FILE.po] [-DUPDATE=ON] -P po/Extract.cmake
@@ -11,13 +11,14 @@ find_program(XGETTEXT xgettext REQUIRED)
 file(GLOB sources ${SOURCE_DIR}/src/tool/*.cpp ${SOURCE_DIR}/src/tool/*.h)
 list(SORT sources)
 set(flags)
-foreach(keyword Tr:1 N_:1 Format:1 Counted:2 Counted:3 TrCounted:2 TrCounted:3)
+foreach(keyword Tr:1 N_:1 Format:1 Counted:2 Counted:3 TrCounted:2 TrCounted:3 NN_:1 NN_:2)
   # The {1} places are no printf directives, and "40 % of" is no "% o".
   list(APPEND flags --flag=${keyword}:no-c-format)
 endforeach()
 execute_process(
   COMMAND ${XGETTEXT} --from-code=UTF-8 --language=C++ --keyword= --keyword=Tr --keyword=N_
-          --keyword=Format:1 --keyword=Counted:2,3 --keyword=TrCounted:2,3 ${flags}
+          --keyword=Format:1 --keyword=Counted:2,3 --keyword=TrCounted:2,3 --keyword=NN_:1,2
+          ${flags}
           --add-comments=TRANSLATORS: --package-name=slangquiz-file --no-location --no-wrap
           -o ${OUTPUT} ${sources}
   RESULT_VARIABLE failed)

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "runtime/Cp1251.h"
 #include "runtime/TextRules.h"
+#include "tool/Text.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ CaptionLayout LayOut(std::string_view shown, const ButtonFont& font, std::int32_
         }
         if (line + content + overhang > font.lineWidth && layout.wideWord.empty()) {
             layout.wideWord = std::string(shown.substr(start, contentEnd - start));
-            layout.wideWordPixels = CeilPixels(line + content + overhang);
+            layout.wideWordLineWidth = line + content + overhang;
+            layout.wideWordLead = line;
+            layout.wideWordFitsAlone = content + overhang <= font.lineWidth;
         }
         line += content;
         for (std::size_t i = contentEnd; i < end; ++i) {
@@ -90,9 +94,24 @@ CaptionLayout LayOut(std::string_view shown, const ButtonFont& font, std::int32_
     return layout;
 }
 
-// "'WORD'", a word of up to 4096 bytes quoted by its start.
+// A word of up to 4096 bytes as a message quotes it: by its start.
 std::string QuotedWord(const std::string& word) {
-    return "'" + Cp1251ToUtf8(word.size() > 40 ? word.substr(0, 37) + "..." : word) + "'";
+    return Cp1251ToUtf8(word.size() > 40 ? word.substr(0, 37) + "..." : word);
+}
+
+// The first character of `text` that the controls draw with whatever font of the system has a
+// glyph for it (a box, mostly), as "\x01"; "" when there is none. A TAB is a blank, or a tab
+// stop, to them; a line holds no LF or CR.
+std::string FirstControl(std::string_view text) {
+    for (const char c : text) {
+        const unsigned b = Byte(c);
+        if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            return hex;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -108,40 +127,71 @@ CaptionLayout LayOutQuestion(std::string_view question, const ButtonFont& font) 
     return LayOut(question, font, kQuestionTabStop);
 }
 
-std::string CaptionFitProblem(int answer, std::string_view caption) {
+std::vector<std::string> CaptionFitProblems(int answer, std::string_view caption) {
     const ButtonFont& font = kAnswerButtonFont;
+    std::vector<std::string> problems;
+    if (const std::string control = FirstControl(caption); !control.empty()) {
+        problems.push_back(
+            Format("answer {1} holds the control character {2}: the button shows it "
+                   "as a box whose width depends on the fonts installed; remove it",
+                   answer, control));
+    }
     const CaptionLayout layout = LayOutCaption(ShownCaption(caption), font);
-    std::string problems;
     if (layout.lines > font.linesShown) {
-        problems = "takes " + std::to_string(layout.lines) + " lines on its button, where " +
-                   std::to_string(font.linesShown) + " fit: the top and bottom lines are cut";
+        problems.push_back(Counted(static_cast<std::size_t>(layout.lines),
+                                   "answer {2} takes {1} line on its button, where {3} fit: the "
+                                   "top and bottom lines are cut (widths of {4})",
+                                   "answer {2} takes {1} lines on its button, where {3} fit: the "
+                                   "top and bottom lines are cut (widths of {4})",
+                                   answer, font.linesShown, font.fontName));
     }
     if (!layout.wideWord.empty()) {
-        if (!problems.empty()) problems += ", and ";
-        problems += QuotedWord(layout.wideWord) + " is wider than the button (" +
-                    std::to_string(layout.wideWordPixels) + " of " +
-                    std::to_string(font.lineWidth / 64) + " pixels) and is cut on both sides";
+        // The button centres each line: a line too wide loses as much at its left as at its
+        // right, and on the left that may be only the blanks before the word.
+        const std::int32_t leftCut = (layout.wideWordLineWidth - font.lineWidth) / 2;
+        const char* message =
+            leftCut > layout.wideWordLead
+                ? N_("answer {1} '{2}' is wider than the button ({3} of {4} pixels): the player "
+                     "sees it cut at both ends; shorten it or split it with a blank (widths of "
+                     "{5})")
+            : layout.wideWordFitsAlone
+                ? N_("answer {1} '{2}' is wider than the button after the blanks before it ({3} "
+                     "of {4} pixels): the player sees its end cut off; remove those blanks "
+                     "(widths of {5})")
+                : N_("answer {1} '{2}' is wider than the button ({3} of {4} pixels): the player "
+                     "sees its end cut off; shorten it or split it with a blank (widths of {5})");
+        problems.push_back(Format(message, answer, QuotedWord(layout.wideWord),
+                                  CeilPixels(layout.wideWordLineWidth), font.lineWidth / 64,
+                                  font.fontName));
     }
-    if (problems.empty()) return {};
-    return "answer " + std::to_string(answer) + " " + problems + " (widths of " + font.fontName +
-           ")";
+    return problems;
 }
 
-std::string QuestionFitProblem(std::string_view question) {
+std::vector<std::string> QuestionFitProblems(std::string_view question) {
     const ButtonFont& font = kQuestionBoxFont;
+    std::vector<std::string> problems;
+    if (const std::string control = FirstControl(question); !control.empty()) {
+        problems.push_back(
+            Format("question holds the control character {1}: the question box "
+                   "shows it as a box whose width depends on the fonts installed; "
+                   "remove it",
+                   control));
+    }
     const CaptionLayout layout = LayOutQuestion(question, font);
-    std::string problems;
     if (layout.lines > font.linesShown) {
-        problems = "question takes " + std::to_string(layout.lines) +
-                   " lines in the question box, where " + std::to_string(font.linesShown) +
-                   " fit: the lines after the " + std::to_string(font.linesShown) + "th are cut";
+        problems.push_back(Counted(static_cast<std::size_t>(layout.lines),
+                                   "question takes {1} line in the question box, where {2} fit: "
+                                   "the lines after the {2}th are cut (widths of {3})",
+                                   "question takes {1} lines in the question box, where {2} fit: "
+                                   "the lines after the {2}th are cut (widths of {3})",
+                                   font.linesShown, font.fontName));
     }
     if (!layout.wideWord.empty()) {
-        problems += problems.empty() ? "question word " : ", and its word ";
-        problems += QuotedWord(layout.wideWord) + " is wider than the question box (" +
-                    std::to_string(layout.wideWordPixels) + " of " +
-                    std::to_string(font.lineWidth / 64) + " pixels) and is cut at the right";
+        problems.push_back(
+            Format("question word '{1}' is wider than the question box ({2} of {3} "
+                   "pixels) and is cut at the right (widths of {4})",
+                   QuotedWord(layout.wideWord), CeilPixels(layout.wideWordLineWidth),
+                   font.lineWidth / 64, font.fontName));
     }
-    if (problems.empty()) return {};
-    return problems + " (widths of " + font.fontName + ")";
+    return problems;
 }

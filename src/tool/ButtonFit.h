@@ -14,10 +14,13 @@ struct CaptionLayout {
     int lines = 1;
     // Where each line after the first begins, as offsets into the shown caption.
     std::vector<std::size_t> breaks;
-    // The first word (its shown text) wider than a whole line: the centred line is cut on both
-    // sides. Empty when every word fits.
+    // The first word (its shown text) that its line cannot hold. Empty when every word fits.
     std::string wideWord;
-    int wideWordPixels = 0;  // its width, rounded up
+    // In 1/64 pixel: the width of its line up to its end, and of the blanks before it there (only
+    // at the start of the text can blanks stand before a word on its line).
+    std::int32_t wideWordLineWidth = 0, wideWordLead = 0;
+    // Whether the word would fit a line without those blanks.
+    bool wideWordFitsAlone = false;
 };
 
 // Lays out a shown caption as the button's wrapping does. The button draws a TAB as a blank.
@@ -30,9 +33,10 @@ constexpr std::int32_t kQuestionTabStop = 80 * 64;
 // Lays out a question as the question box wraps it (Windows-1251, shown as stored).
 CaptionLayout LayOutQuestion(std::string_view question, const ButtonFont& font = kQuestionBoxFont);
 
-// The warning for an answer that does not show whole on its button, "" for one that does.
-// `answer` is its number, 1 to 4; `caption` the answer as stored.
-std::string CaptionFitProblem(int answer, std::string_view caption);
+// The warnings for an answer that does not show whole on its button, or holds a character whose
+// width no table can promise; none for one that shows as written. `answer` is its number, 1 to 4;
+// `caption` the answer as stored.
+std::vector<std::string> CaptionFitProblems(int answer, std::string_view caption);
 
-// The warning for a question that does not show whole in the question box, "" for one that does.
-std::string QuestionFitProblem(std::string_view question);
+// The same for a question in the question box.
+std::vector<std::string> QuestionFitProblems(std::string_view question);

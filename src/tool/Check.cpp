@@ -335,7 +335,7 @@ private:
                                         "the two has been asked the other never comes",
                                         stream_.Number(seen)));
         }
-        if (std::string fit = QuestionFitProblem(question); !fit.empty())
+        for (std::string& fit : QuestionFitProblems(question))
             stream_.Warning(first, std::move(fit));
         stream_.CloseLine(first);
 
@@ -382,8 +382,7 @@ private:
                                        "underlines the next character; write '&&' for an ampersand",
                                        k));
         }
-        if (std::string fit = CaptionFitProblem(k, answer); !fit.empty())
-            stream_.Warning(at, std::move(fit));
+        for (std::string& fit : CaptionFitProblems(k, answer)) stream_.Warning(at, std::move(fit));
         for (std::int32_t j = 1; j < k; ++j) {
             if (line(j) == answer) {
                 stream_.Warning(at, Format("answers {1} and {2} are the same text", j, k));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/Cp1251.h"
+#include "tool/Text.h"
 #include "tool/Thresholds.h"
 
 namespace {
@@ -31,20 +32,28 @@ struct Score {
 };
 using Scores = std::array<Score, kAnswers>;
 
+// A cue's warning, in the forms for the count of records ({1}): `many` from kCueMinRecords records
+// up, with {2} the records it holds in, {3} their share in %, {4} the cue's limit in % and {5} the
+// share of questions a player who follows it wins; `few` in a shorter quiz where it holds in
+// every record. In the position cue's, {6} is the answer's number.
+struct CueTexts {
+    const char* manyOne;
+    const char* manyMany;
+    const char* fewOne;
+    const char* fewMany;
+};
+
 struct Cue {
     int places;
     int maxPercent;
     // Fills in, for each place the cue names, the part of `record` it holds and wins.
     void (*score)(const CueRecord& record, Scores& scores);
-    // "answer 2 is the right one"
-    std::string (*subject)(int place);
-    // What a player who follows the cue gets, given the share of questions they win.
-    std::string (*player)(int place, const std::string& wonPercent);
+    // By place, or one for all its places.
+    const CueTexts* texts;
+    std::size_t wordings;
     // The warning stands on the first such record's answer number, else on its right answer.
     bool onNumberLine;
 };
-
-const char* const kLengthPlaces[] = {"longest", "second-longest", "third-longest", "shortest"};
 
 // Place 0: the right answer is the only one of the four with a character of `chars`; a player
 // who takes that answer whenever it stands alone, and guesses otherwise, wins the rest at chance.
@@ -75,24 +84,111 @@ bool HasLatin(std::string_view s) {
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-std::string LoneSubject(const char* what) {
-    return std::string("the right answer is the only one with ") + what;
-}
-std::string LonePlayer(const char* what, const std::string& won) {
-    return std::string("a player who picks the only answer with ") + what +
-           " whenever there is one is right in " + won + " % of questions instead of 25 %";
-}
+const CueTexts kPositionTexts[] = {{
+    NN_("answer {6} is the right one in {2} of {1} record ({3} %), more than {4} %: a player who "
+        "always picks it goes far",
+        "answer {6} is the right one in {2} of {1} records ({3} %), more than {4} %: a player who "
+        "always picks it goes far"),
+    NN_("answer {6} is the right one in all {1} record: a player who always picks it goes far",
+        "answer {6} is the right one in all {1} records: a player who always picks it goes far"),
+}};
 
-// One row per cue; a new cue is one more row.
+const CueTexts kLengthTexts[] = {
+    {NN_("the right answer is the longest of the four in {2} of {1} record ({3} %), more than {4} "
+         "%: a player who always picks the longest answer is right in {5} % of questions instead "
+         "of 25 %",
+         "the right answer is the longest of the four in {2} of {1} records ({3} %), more than {4} "
+         "%: a player who always picks the longest answer is right in {5} % of questions instead "
+         "of 25 %"),
+     NN_("the right answer is the longest of the four in all {1} record: a player who always "
+         "picks the longest answer is right in 100 % of questions instead of 25 %",
+         "the right answer is the longest of the four in all {1} records: a player who always "
+         "picks the longest answer is right in 100 % of questions instead of 25 %")},
+    {NN_("the right answer is the second-longest of the four in {2} of {1} record ({3} %), more "
+         "than {4} %: a player who always picks the second-longest answer is right in {5} % of "
+         "questions instead of 25 %",
+         "the right answer is the second-longest of the four in {2} of {1} records ({3} %), more "
+         "than {4} %: a player who always picks the second-longest answer is right in {5} % of "
+         "questions instead of 25 %"),
+     NN_("the right answer is the second-longest of the four in all {1} record: a player who "
+         "always picks the second-longest answer is right in 100 % of questions instead of 25 %",
+         "the right answer is the second-longest of the four in all {1} records: a player who "
+         "always picks the second-longest answer is right in 100 % of questions instead of 25 %")},
+    {NN_("the right answer is the third-longest of the four in {2} of {1} record ({3} %), more "
+         "than {4} %: a player who always picks the third-longest answer is right in {5} % of "
+         "questions instead of 25 %",
+         "the right answer is the third-longest of the four in {2} of {1} records ({3} %), more "
+         "than {4} %: a player who always picks the third-longest answer is right in {5} % of "
+         "questions instead of 25 %"),
+     NN_("the right answer is the third-longest of the four in all {1} record: a player who "
+         "always picks the third-longest answer is right in 100 % of questions instead of 25 %",
+         "the right answer is the third-longest of the four in all {1} records: a player who "
+         "always picks the third-longest answer is right in 100 % of questions instead of 25 %")},
+    {NN_("the right answer is the shortest of the four in {2} of {1} record ({3} %), more than "
+         "{4} %: a player who always picks the shortest answer is right in {5} % of questions "
+         "instead of 25 %",
+         "the right answer is the shortest of the four in {2} of {1} records ({3} %), more than "
+         "{4} %: a player who always picks the shortest answer is right in {5} % of questions "
+         "instead of 25 %"),
+     NN_("the right answer is the shortest of the four in all {1} record: a player who always "
+         "picks the shortest answer is right in 100 % of questions instead of 25 %",
+         "the right answer is the shortest of the four in all {1} records: a player who always "
+         "picks the shortest answer is right in 100 % of questions instead of 25 %")},
+};
+
+const CueTexts kCommaTexts[] = {{
+    NN_("the right answer is the only one with a comma in {2} of {1} record ({3} %), more than {4} "
+        "%: a player who picks the only answer with a comma whenever there is one is right in {5} "
+        "% of questions instead of 25 %",
+        "the right answer is the only one with a comma in {2} of {1} records ({3} %), more than "
+        "{4} %: a player who picks the only answer with a comma whenever there is one is right in "
+        "{5} % of questions instead of 25 %"),
+    NN_("the right answer is the only one with a comma in all {1} record: a player who picks the "
+        "only answer with a comma whenever there is one is right in 100 % of questions instead of "
+        "25 %",
+        "the right answer is the only one with a comma in all {1} records: a player who picks the "
+        "only answer with a comma whenever there is one is right in 100 % of questions instead of "
+        "25 %"),
+}};
+
+const CueTexts kBracketTexts[] = {{
+    NN_("the right answer is the only one with brackets in {2} of {1} record ({3} %), more than "
+        "{4} %: a player who picks the only answer with brackets whenever there is one is right "
+        "in {5} % of questions instead of 25 %",
+        "the right answer is the only one with brackets in {2} of {1} records ({3} %), more than "
+        "{4} %: a player who picks the only answer with brackets whenever there is one is right "
+        "in {5} % of questions instead of 25 %"),
+    NN_("the right answer is the only one with brackets in all {1} record: a player who picks "
+        "the only answer with brackets whenever there is one is right in 100 % of questions "
+        "instead of 25 %",
+        "the right answer is the only one with brackets in all {1} records: a player who picks "
+        "the only answer with brackets whenever there is one is right in 100 % of questions "
+        "instead of 25 %"),
+}};
+
+const CueTexts kLatinTexts[] = {{
+    NN_("the right answer is the only one with Latin letters in {2} of {1} record ({3} %), more "
+        "than {4} %: a player who picks the only answer with Latin letters whenever there is one "
+        "is right in {5} % of questions instead of 25 %",
+        "the right answer is the only one with Latin letters in {2} of {1} records ({3} %), more "
+        "than {4} %: a player who picks the only answer with Latin letters whenever there is one "
+        "is right in {5} % of questions instead of 25 %"),
+    NN_("the right answer is the only one with Latin letters in all {1} record: a player who "
+        "picks the only answer with Latin letters whenever there is one is right in 100 % of "
+        "questions instead of 25 %",
+        "the right answer is the only one with Latin letters in all {1} records: a player who "
+        "picks the only answer with Latin letters whenever there is one is right in 100 % of "
+        "questions instead of 25 %"),
+}};
+
+// One row per cue; a new cue is one more row and its texts.
 const Cue kCues[] = {
     // Button position: the right answer's number.
     {kAnswers, kPositionCuePercent.value,
      [](const CueRecord& r, Scores& s) {
          s[static_cast<std::size_t>(r.right - 1)] = {kWhole, kWhole};
      },
-     [](int place) { return "answer " + std::to_string(place + 1) + " is the right one"; },
-     [](int, const std::string&) { return std::string("a player who always picks it goes far"); },
-     true},
+     kPositionTexts, std::size(kPositionTexts), true},
     // Length place among the four shown answers, in characters; tied answers share their places.
     {kAnswers, kLengthCuePercent.value,
      [](const CueRecord& r, Scores& s) {
@@ -106,21 +202,11 @@ const Cue kCues[] = {
              s[static_cast<std::size_t>(p)] = {kWhole / tied, kWhole / tied};
          }
      },
-     [](int place) {
-         return std::string("the right answer is the ") + kLengthPlaces[place] + " of the four";
-     },
-     [](int place, const std::string& won) {
-         return std::string("a player who always picks the ") + kLengthPlaces[place] +
-                " answer is right in " + won + " % of questions instead of 25 %";
-     },
+     kLengthTexts, std::size(kLengthTexts), false},
+    {1, kLoneCuePercent.value, ScoreLone<HasComma>, kCommaTexts, std::size(kCommaTexts), false},
+    {1, kLoneCuePercent.value, ScoreLone<HasBracket>, kBracketTexts, std::size(kBracketTexts),
      false},
-    {1, kLoneCuePercent.value, ScoreLone<HasComma>, [](int) { return LoneSubject("a comma"); },
-     [](int, const std::string& won) { return LonePlayer("a comma", won); }, false},
-    {1, kLoneCuePercent.value, ScoreLone<HasBracket>, [](int) { return LoneSubject("brackets"); },
-     [](int, const std::string& won) { return LonePlayer("brackets", won); }, false},
-    {1, kLoneCuePercent.value, ScoreLone<HasLatin>,
-     [](int) { return LoneSubject("Latin letters"); },
-     [](int, const std::string& won) { return LonePlayer("Latin letters", won); }, false},
+    {1, kLoneCuePercent.value, ScoreLone<HasLatin>, kLatinTexts, std::size(kLatinTexts), false},
 };
 
 // num / den rounded to one decimal, without a trailing ".0": "9", "91.5".
@@ -283,30 +369,59 @@ void CueTally::Add(const CueRecord& record) {
 
 void CueTally::WordFindings(std::vector<CueFinding>& findings) const {
     const std::size_t from = findings.size();
-    // A tell's gain, which in a long quiz can hide in the rounding of the percentage.
-    auto More = [&](std::int64_t won) {
-        return ", " + Count(won - records_ * (kWhole / kAnswers)) + " more of " +
-               std::to_string(records_);
-    };
+    // {2} the word, {3} the share a player who follows it wins, in %, and {4} of {5}: the records
+    // that player wins over chance, a gain that in a long quiz can hide in the rounding.
     for (const auto& [stem, word] : words_) {
-        const std::string name = "the word '" + Cp1251ToUtf8(word.shortest) + "'" +
-                                 (word.otherForms ? " or a form of it" : "");
+        const std::string shown = Cp1251ToUtf8(word.shortest);
+        const auto gain = [&](std::int64_t won) {
+            return Count(won - records_ * (kWhole / kAnswers));
+        };
         if (word.wrong == 0 && word.right >= kTellRightAnswers) {
             const std::int64_t won = word.right * kWhole + (records_ - word.right) * (kWhole / kAnswers);
+            const auto right = static_cast<std::size_t>(word.right);
             findings.push_back(
                 {word.firstRight,
-                 name + " stands in " + std::to_string(word.right) +
-                     " right answers and in no wrong one: a player who picks the answer with it "
-                     "whenever there is one is right in " +
-                     Percent(won, records_) + " % of questions instead of 25 %" + More(won)});
+                 word.otherForms
+                     ? Counted(right,
+                               "the word '{2}' or a form of it stands in {1} right answer and in "
+                               "no wrong one: a player who picks the answer with it whenever there "
+                               "is one is right in {3} % of questions instead of 25 %, {4} more of "
+                               "{5}",
+                               "the word '{2}' or a form of it stands in {1} right answers and in "
+                               "no wrong one: a player who picks the answer with it whenever there "
+                               "is one is right in {3} % of questions instead of 25 %, {4} more of "
+                               "{5}",
+                               shown, Percent(won, records_), gain(won), records_)
+                     : Counted(right,
+                               "the word '{2}' stands in {1} right answer and in no wrong one: a "
+                               "player who picks the answer with it whenever there is one is right "
+                               "in {3} % of questions instead of 25 %, {4} more of {5}",
+                               "the word '{2}' stands in {1} right answers and in no wrong one: a "
+                               "player who picks the answer with it whenever there is one is right "
+                               "in {3} % of questions instead of 25 %, {4} more of {5}",
+                               shown, Percent(won, records_), gain(won), records_)});
         } else if (word.right == 0 && word.wrong >= kTellWrongAnswers) {
             const std::int64_t won = word.wonWithout + (records_ - word.records) * (kWhole / kAnswers);
+            const auto wrong = static_cast<std::size_t>(word.wrong);
             findings.push_back(
                 {word.firstWrong,
-                 name + " stands in " + std::to_string(word.wrong) +
-                     " wrong answers and in no right one: a player who never picks an answer "
-                     "with it is right in " +
-                     Percent(won, records_) + " % of questions instead of 25 %" + More(won)});
+                 word.otherForms
+                     ? Counted(wrong,
+                               "the word '{2}' or a form of it stands in {1} wrong answer and in "
+                               "no right one: a player who never picks an answer with it is right "
+                               "in {3} % of questions instead of 25 %, {4} more of {5}",
+                               "the word '{2}' or a form of it stands in {1} wrong answers and in "
+                               "no right one: a player who never picks an answer with it is right "
+                               "in {3} % of questions instead of 25 %, {4} more of {5}",
+                               shown, Percent(won, records_), gain(won), records_)
+                     : Counted(wrong,
+                               "the word '{2}' stands in {1} wrong answer and in no right one: a "
+                               "player who never picks an answer with it is right in {3} % of "
+                               "questions instead of 25 %, {4} more of {5}",
+                               "the word '{2}' stands in {1} wrong answers and in no right one: a "
+                               "player who never picks an answer with it is right in {3} % of "
+                               "questions instead of 25 %, {4} more of {5}",
+                               shown, Percent(won, records_), gain(won), records_)});
         }
     }
     // The map's order is no order: by line, then by text.
@@ -321,24 +436,23 @@ std::vector<CueFinding> CueTally::Findings() const {
     std::vector<CueFinding> findings;
     if (records_ < kMinBlatantRecords) return findings;
     const bool few = records_ < kMinRecords;
+    const auto records = static_cast<std::size_t>(records_);
     for (std::size_t c = 0; c < std::size(kCues); ++c) {
         const Cue& cue = kCues[c];
         for (int p = 0; p < cue.places; ++p) {
             const Place& place = cues_[c][static_cast<std::size_t>(p)];
+            const CueTexts& texts = cue.texts[cue.wordings == 1 ? 0 : static_cast<std::size_t>(p)];
             if (few) {
                 if (place.held != records_ * kWhole) continue;
-                findings.push_back({place.firstLine, cue.subject(p) + " in all " +
-                                                         std::to_string(records_) + " records: " +
-                                                         cue.player(p, "100")});
+                findings.push_back({place.firstLine, Counted(records, texts.fewOne, texts.fewMany,
+                                                             "", "", "", "", p + 1)});
                 continue;
             }
             if (place.held * 100 <= std::int64_t{cue.maxPercent} * records_ * kWhole) continue;
             findings.push_back(
-                {place.firstLine, cue.subject(p) + " in " + Count(place.held) + " of " +
-                                      std::to_string(records_) + " records (" +
-                                      Percent(place.held, records_) + " %), more than " +
-                                      std::to_string(cue.maxPercent) +
-                                      " %: " + cue.player(p, Percent(place.won, records_))});
+                {place.firstLine, Counted(records, texts.manyOne, texts.manyMany, Count(place.held),
+                                          Percent(place.held, records_), cue.maxPercent,
+                                          Percent(place.won, records_), p + 1)});
         }
     }
     if (!few) WordFindings(findings);

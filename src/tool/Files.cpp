@@ -11,6 +11,7 @@
 
 #include "tool/Interrupted.h"
 #include "tool/TerminalText.h"
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 namespace {
@@ -21,13 +22,20 @@ constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
 // The stored byte at which the program's reading of a question file ends.
 constexpr char kStoredEnd = 26;
 
-[[noreturn]] void TooLarge(const std::string& path, const char* where = "") {
-    throw ToolError("cannot read '" + Escaped(path) + "': larger than " +
-                    std::to_string(kMaxReadSize) + " bytes" + where);
+[[noreturn]] void TooLarge(const std::string& path) {
+    throw ToolError(
+        Format("cannot read '{1}': larger than {2} bytes", Escaped(path), kMaxReadSize));
+}
+
+[[noreturn]] void TooLargeBeforeEnd(const std::string& path) {
+    throw ToolError(
+        Format("cannot read '{1}': larger than {2} bytes before its first stored byte "
+               "26, where the program stops reading",
+               Escaped(path), kMaxReadSize));
 }
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-    throw ToolError("cannot read '" + Escaped(path) + "': " + std::strerror(error));
+    throw ToolError(Format("cannot read '{1}': {2}", Escaped(path), std::strerror(error)));
 }
 
 class Descriptor {
@@ -57,7 +65,7 @@ std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limi
     if (::fstat(file.Get(), &info) != 0) Fail(path, errno);
     if (S_ISDIR(info.st_mode)) Fail(path, EISDIR);
     if (!S_ISREG(info.st_mode))
-        throw ToolError("cannot read '" + Escaped(path) + "': not a regular file");
+        throw ToolError(Format("cannot read '{1}': not a regular file", Escaped(path)));
     ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
 
     const auto size = static_cast<std::uint64_t>(info.st_size);
@@ -96,8 +104,7 @@ StoredFile ReadStoredFile(const std::string& path, InputFile* identity) {
     stored.size = ReadBlocks(path, identity, false, stored.bytes, [&](std::string_view block) {
         const std::size_t end = block.find(kStoredEnd);
         const std::size_t before = end == std::string_view::npos ? block.size() : end;
-        if (stored.bytes.size() + before > kMaxReadSize)
-            TooLarge(path, " before its first stored byte 26, where the program stops reading");
+        if (stored.bytes.size() + before > kMaxReadSize) TooLargeBeforeEnd(path);
         stored.bytes += block.substr(0, end == std::string_view::npos ? before : before + 1);
         return end == std::string_view::npos;
     });
@@ -112,7 +119,7 @@ void WriteWholeFile(const std::string& path, const OutputPieces& produce, const 
         if (input && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
             IdentityOf(out) == input->identity) {
             throw ToolError(CannotWrite(
-                "-", "it is the input file '" + Escaped(input->name) + "'; nothing written"));
+                "-", Format("it is the input file '{1}'; nothing written", Escaped(input->name))));
         }
         // Whatever the streams hold goes first.
         std::cout.flush();

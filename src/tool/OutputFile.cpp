@@ -14,6 +14,7 @@
 #include "tool/FatalSignals.h"
 #include "tool/Interrupted.h"
 #include "tool/TerminalText.h"
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 namespace {
@@ -55,11 +56,12 @@ std::string FollowSymlinks(const std::string& outPath, std::string path) {
     }
 }
 
-const char* Kind(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "a special file";
+// Why a file that exists is not replaced: it is no regular file.
+const char* NotRegular(mode_t mode) {
+    if (S_ISFIFO(mode)) return N_("not a regular file but a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return N_("not a regular file but a device");
+    if (S_ISSOCK(mode)) return N_("not a regular file but a socket");
+    return N_("not a regular file but a special file");
 }
 
 mode_t CurrentUmask() {
@@ -155,9 +157,8 @@ int WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string CannotWrite(const std::string& name, const std::string& reason) {
-    return (name == "-" ? std::string("cannot write standard output")
-                        : "cannot write '" + Escaped(name) + "'") +
-           ": " + reason;
+    return name == "-" ? Format("cannot write standard output: {1}", reason)
+                       : Format("cannot write '{1}': {2}", Escaped(name), reason);
 }
 
 void WritePieces(int fd, const OutputPieces& produce, const std::string& name) {
@@ -188,10 +189,9 @@ void ReplaceFile(const std::string& path, const OutputPieces& produce, const Inp
     if (exists) {
         // Checked by name, never by opening: opening a FIFO would block.
         if (S_ISDIR(old.st_mode)) Fail(path, std::strerror(EISDIR));
-        if (!S_ISREG(old.st_mode))
-            Fail(path, std::string("not a regular file but ") + Kind(old.st_mode));
+        if (!S_ISREG(old.st_mode)) Fail(path, Tr(NotRegular(old.st_mode)));
         if (input && IdentityOf(old) == input->identity) {
-            Fail(path, "it is the input file '" + Escaped(input->name) + "'; nothing written");
+            Fail(path, Format("it is the input file '{1}'; nothing written", Escaped(input->name)));
         }
         // A file the user may not write stays refused, as it would be when written in place.
         if (::access(target.c_str(), W_OK) != 0) Fail(path, std::strerror(errno));

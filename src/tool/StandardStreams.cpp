@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 namespace {
@@ -95,6 +96,11 @@ void WriteError(const char* text) noexcept {
     }
 }
 
+std::string StreamFailure(bool output, const char* reason) {
+    return output ? Format("cannot write standard output: {1}", reason)
+                  : Format("cannot write standard error: {1}", reason);
+}
+
 }  // namespace
 
 StandardStreams::StandardStreams() {
@@ -122,21 +128,23 @@ int StandardStreams::Finish(int status) noexcept {
     const int outError = g_out.Error();
     const int errError = g_err.Error();
     if (outError == 0 && errError == 0) return status;
-    WriteError(outError != 0 ? "slangquiz-file: cannot write standard output: "
-                             : "slangquiz-file: cannot write standard error: ");
-    WriteError(std::strerror(outError != 0 ? outError : errError));
-    WriteError("\n");
+    const char* const reason = std::strerror(outError != 0 ? outError : errError);
+    try {
+        WriteError(("slangquiz-file: " + StreamFailure(outError != 0, reason) + "\n").c_str());
+    } catch (...) {
+        // No memory for the message: in English, piece by piece.
+        WriteError(outError != 0 ? "slangquiz-file: cannot write standard output: "
+                                 : "slangquiz-file: cannot write standard error: ");
+        WriteError(reason);
+        WriteError("\n");
+    }
     return 2;
 }
 
 void RequireStandardStreams() {
     std::cout.flush();
-    if (g_out.Error() != 0)
-        throw ToolError(std::string("cannot write standard output: ") +
-                        std::strerror(g_out.Error()));
-    if (g_err.Error() != 0)
-        throw ToolError(std::string("cannot write standard error: ") +
-                        std::strerror(g_err.Error()));
+    if (g_out.Error() != 0) throw ToolError(StreamFailure(true, std::strerror(g_out.Error())));
+    if (g_err.Error() != 0) throw ToolError(StreamFailure(false, std::strerror(g_err.Error())));
 }
 
 void ReportLastWords(const char* message) noexcept {

@@ -3,8 +3,8 @@
 // grep for any part of its text finds it, and a translation can put the places in its own order.
 // They are written in English and shown in the user's language from the catalogue po/ru.po
 // (gettext, domain "slangquiz-file"). Format, Counted and Tr translate; a literal that reaches
-// them other than as their own argument (from a table, from one side of a ?:) is marked N_ so
-// that xgettext finds it.
+// them other than as their own argument (from a table, from one side of a ?:) is marked N_ (the
+// two forms of a counted one NN_) so that xgettext finds it.
 
 #include <cstddef>
 #include <string>
@@ -30,6 +30,8 @@ std::string Fill(std::string_view pattern, const std::string* values, std::size_
 
 // Marks a message for the catalogue where it is written; it is translated where it is used.
 #define N_(english) english
+// The same for the two English forms of a counted message, given to Counted or TrCounted.
+#define NN_(one, many) one, many
 
 // `english` in the user's language, or as it is when the catalogue has no translation.
 const char* Tr(const char* english);

@@ -181,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "first 4096\n"
                   "Data.txt:3: warning: answer 2 '" +
                       std::string(37, 'b') +
-                      "...' is wider than the button (27520 of 247 pixels) and is cut on both "
-                      "sides (widths of Liberation Sans Bold, 11 px)\n"
+                      "...' is wider than the button (27520 of 247 pixels): the player sees it "
+                      "cut at both ends; shorten it or split it with a blank (widths of "
+                      "Liberation Sans Bold, 11 px)\n"
                       "Data.txt:7: warning: question word '" +
                       std::string(37, 'q') +
                       "...' is wider than the question box (32512 of 507 pixels) and is cut at "

@@ -288,7 +288,9 @@ TEST(FitWarnings, AnswersThatDoNotShowWhole) {
     EXPECT_THAT(check.out, HasSubstr("Data.txt:4: warning: answer 3 "
                                      "'SUPERCALIFRAGILISTICEXPIALIDOCIOUSNESS' is "
                                      "wider than the button ("));
-    EXPECT_THAT(check.out, HasSubstr(" of 247 pixels) and is cut on both sides (widths of "));
+    EXPECT_THAT(check.out,
+                HasSubstr(" of 247 pixels): the player sees it cut at both ends; shorten it "
+                          "or split it with a blank (widths of "));
     EXPECT_THAT(check.out, Not(HasSubstr("Data.txt:2:")));
     EXPECT_THAT(check.out, Not(HasSubstr("Data.txt:5:")));
     EXPECT_THAT(check.out, HasSubstr("Data.txt: 1 record, 0 errors, 2 warnings\n"));

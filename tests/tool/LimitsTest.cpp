@@ -56,12 +56,50 @@ TEST(FitLimits, AnAnswerOfExactlyTwoLinesIsNotReported) {
 }
 
 // Blanks at the start of a caption take room on its first line: a word that fits a line alone
-// no longer fits after them.
-TEST(FitLimits, AWideWordAfterLeadingBlanksIsReported) {
-    const std::string word(23, 'W');
-    EXPECT_THAT(CheckOutput(word), Not(HasSubstr("wider than the button")));
-    EXPECT_THAT(CheckOutput("   " + word),
-                HasSubstr("answer 1 '" + word + "' is wider than the button"));
+// no longer fits after them. The button centres the line, so what it loses at the left is the
+// blanks first: the warning says which end of the word the player loses, and what to change.
+TEST(FitLimits, AWideWordSaysWhichEndIsCutAndWhatToWrite) {
+    const std::string fits(23, 'W');
+    EXPECT_THAT(CheckOutput(fits), Not(HasSubstr("wider than the button")));
+    struct Case {
+        std::string answer, word, says;
+    };
+    const Case cases[] = {
+        {"   " + fits, fits,
+         "is wider than the button after the blanks before it (249 of 247 pixels): the player "
+         "sees its end cut off; remove those blanks"},
+        {std::string(20, ' ') + std::string(25, 'W'), std::string(25, 'W'),
+         "the player sees its end cut off; shorten it or split it with a blank"},
+        {std::string(30, 'W'), std::string(30, 'W'),
+         "the player sees it cut at both ends; shorten it or split it with a blank"},
+        {"  " + std::string(30, 'W'), std::string(30, 'W'),
+         "the player sees it cut at both ends; shorten it or split it with a blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string out = CheckOutput(c.answer);
+        EXPECT_THAT(out, HasSubstr("Data.txt:2: warning: answer 1 '" + c.word +
+                                   "' is wider than the button"));
+        EXPECT_THAT(out, HasSubstr(c.says));
+    }
+}
+
+// A control character is drawn with whichever font of the system has a glyph for it, so no
+// table can promise its width: check says so for an answer and for a question.
+TEST(FitLimits, AControlCharacterIsWarnedAsFontDependent) {
+    EXPECT_THAT(CheckOutput("a\x01"
+                            "b"),
+                HasSubstr("Data.txt:2: warning: answer 1 holds the control character \\x01: the "
+                          "button shows it as a box whose width depends on the fonts installed; "
+                          "remove it"));
+    EXPECT_THAT(CheckOutput("a\x7f"), HasSubstr("answer 1 holds the control character \\x7f"));
+    EXPECT_THAT(CheckOutput("a\tb"), Not(HasSubstr("control character")));
+    TempDir dir;
+    dir.Write("Data.txt", Scramble("q\x1b?\r\na\r\nb\r\nc\r\nd\r\n1\r\n"));
+    EXPECT_THAT(RunTool({"check"}, dir.Path()).out,
+                HasSubstr("Data.txt:1: warning: question holds the control character \\x1b: the "
+                          "question box shows it as a box whose width depends on the fonts "
+                          "installed; remove it"));
 }
 
 }  // namespace

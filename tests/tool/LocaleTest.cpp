@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "ToolRunner.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class RussianLocale : public ::testing::Test {
@@ -99,6 +101,37 @@ TEST_F(RussianLocale, PlayPromptsInRussianAndTheScriptStaysAsItIs) {
     EXPECT_EQ(script.out,
               "clear\nquestion q\ncaption 1 a\ncaption 2 b\ncaption 3 c\ncaption 4 d\n"
               "Passed\n");
+}
+
+// The cue, fit and file messages, each one whole message of the catalogue with its plural form.
+TEST_F(RussianLocale, CueFitAndFileMessagesAreRussian) {
+    std::string plain;
+    for (int r = 0; r < 10; ++r) {
+        const std::string n = std::to_string(r);
+        plain += "q" + n + "\r\na" + n + "\r\nb\r\nc\r\nd\r\n1\r\n";
+    }
+    std::string words = "слово";
+    for (int i = 0; i < 40; ++i) words += " слово";
+    plain += "q10\r\n" + words + "\r\n" + std::string(30, 'W') + "\r\nc\r\nd\r\n1\r\n";
+    dir_.Write("s.txt", plain);
+    ASSERT_EQ(Run({"pack", "s.txt"}).status, 0);
+    const ToolResult check = Run({"check"});
+    EXPECT_THAT(check.out, HasSubstr("Data.txt:62: предупреждение: ответ 1 занимает на кнопке 7 "
+                                     "строк, а видно только 2: верхняя и нижняя строки обрезаны"));
+    EXPECT_THAT(check.out, HasSubstr("Data.txt:63: предупреждение: ответ 2: слово 'WWWWWWWWWW"));
+    EXPECT_THAT(check.out, HasSubstr("игрок увидит его обрезанным с обеих сторон; сократите его "
+                                     "или разделите пробелом"));
+    EXPECT_THAT(check.out, HasSubstr("Data.txt:6: предупреждение: ответ 1 верный в каждой из 11 "
+                                     "записей: игрок, который всегда выбирает его, далеко "
+                                     "продвинется\n"));
+
+    EXPECT_THAT(Run({"check", "missing.txt"}).err,
+                StartsWith("slangquiz-file: не удаётся прочитать 'missing.txt': "));
+    dir_.Write("Q.dat", Scramble(Records(1)));
+    EXPECT_THAT(Run({"unpack", "Q.dat", "-o", "-"}, "").err, Not(HasSubstr("cannot")));
+    std::filesystem::create_directory(dir_.Path() / "d");
+    EXPECT_THAT(Run({"unpack", "Q.dat", "-o", "d"}).err,
+                StartsWith("slangquiz-file: не удаётся записать 'd': "));
 }
 
 }  // namespace
