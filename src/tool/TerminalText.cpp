@@ -38,15 +38,37 @@ bool Acts(char32_t c) {
            c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool Kept(char32_t c, bool keepLf, bool keepTab) {
+    return !Acts(c) || (keepLf && c == '\n') || (keepTab && c == '\t');
+}
+
 std::string Escape(std::string_view text, bool keepLf, bool keepTab) {
-    // Printable ASCII alone, the common case, needs no decoding.
-    bool plain = true;
-    for (const char c : text) plain &= c >= 0x20 && c < 0x7F;
-    if (plain) return std::string(text);
+    // Most texts (every message, in any language, and a file's usual lines) need no escape: they
+    // are only read through, and copied once.
+    std::size_t from = 0;
+    for (char32_t c = 0; from < text.size();) {
+        const auto b = static_cast<unsigned char>(text[from]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++from;
+            continue;
+        }
+        // Two bytes for U+00C0 to U+07FF but U+0600 to U+063F: Cyrillic, Greek, Latin letters
+        // with accents, none of which a terminal acts on.
+        if (b >= 0xC3 && b <= 0xDF && b != 0xD8 && from + 1 < text.size() &&
+            (static_cast<unsigned char>(text[from + 1]) & 0xC0) == 0x80) {
+            from += 2;
+            continue;
+        }
+        const std::size_t length = Decode(text, from, c);
+        if (length == 0 || !Kept(c, keepLf, keepTab)) break;
+        from += length;
+    }
+    if (from == text.size()) return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 16);
+    out.append(text.substr(0, from));
     char hex[16];
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = from; i < text.size();) {
         char32_t c = 0;
         const std::size_t length = Decode(text, i, c);
         if (length == 0) {
@@ -55,7 +77,7 @@ std::string Escape(std::string_view text, bool keepLf, bool keepTab) {
             ++i;
             continue;
         }
-        if (Acts(c) && !(keepLf && c == '\n') && !(keepTab && c == '\t')) {
+        if (!Kept(c, keepLf, keepTab)) {
             std::snprintf(hex, sizeof hex, c < 0x80 ? "\\x%02x" : "\\u%04x",
                           static_cast<unsigned>(c));
             out += hex;

@@ -213,6 +213,27 @@ TEST(NamesAndPackMessages, AreEscaped) {
         EXPECT_EQ(FirstControl(r->out + r->err), "") << r->out << r->err;
 }
 
+// Letters of two bytes (Cyrillic, accented Latin) are passed over without decoding: what acts on
+// a terminal or breaks the UTF-8 right after them is still escaped.
+TEST(NamesAndPackMessages, AreEscapedRightAfterLettersOfTwoBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"файл\xc2\x85.txt", "файл\\u0085.txt"},
+        {"é\xd8\x9c.txt", "é\\u061c.txt"},
+        {"Ж\x1b[2J.txt", "Ж\\x1b[2J.txt"},
+        {"файл\xd0", "файл\\xd0"},
+        {"файл\xd0"
+         "A.txt",
+         "файл\\xd0A.txt"},
+        {"ߟ\xdf", "ߟ\\xdf"},
+    };
+    TempDir dir;
+    for (const auto& [name, shown] : cases) {
+        const ToolResult checked = RunTool({"check", name}, dir.Path());
+        EXPECT_THAT(checked.err, HasSubstr("cannot read '" + shown + "': ")) << shown;
+        EXPECT_EQ(FirstControl(checked.err), "") << checked.err;
+    }
+}
+
 struct Ending {
     const char* name;
     int signal;
