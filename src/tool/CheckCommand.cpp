@@ -62,6 +62,8 @@ Warnings (the program shows or reads something other than what was written):
   - a question the question box cannot show whole: more than the {question-lines} lines it shows (it has no
     scroll bar), or a word wider than the box (a TAB reaches the next tab stop, every 80
     pixels);
+  - a control character other than TAB in an answer or a question: the program shows it as a box
+    whose width depends on the fonts installed, so no fit can be promised for it;
   - a guessing cue, over {cue-records} or more records: one answer position right in more than
     {position-cue-percent} % of them; one length place among the four answers (longest,
     second-longest, third-longest, shortest; tied answers share their places) right in more

@@ -1,5 +1,6 @@
-# The committed src/tool/generated/ButtonFont.cpp is what measurebuttonfont gives on this
-# machine now.
+# The committed src/tool/generated/ButtonFont.cpp is what measurebuttonfont gives now. It measures
+# under a fontconfig set-up of its own with the package's fonts alone, so the other fonts a machine
+# has installed do not change the result.
 # MEASURE is the measurebuttonfont executable, COMMITTED the committed table, WORK a scratch file.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${MEASURE}" "${WORK}" RESULT_VARIABLE rc)

@@ -9,8 +9,12 @@
 // seen whole and, for every Windows-1251 byte, its advance and right bearing in the control's
 // font, the kerning of every pair of printable characters, and where Qt's line breaking allows a
 // line to end between two characters.
-// The output depends only on the font files and the Qt version. Exit code 0 on success, 1 when
-// OUT cannot be written, 2 on bad usage.
+// It measures under a fontconfig set-up of its own that shows only the fonts the program loads or
+// falls back to (Liberation Sans of fonts-liberation2, DejaVu of fonts-dejavu-core), so that the
+// output depends only on those font files and the Qt version, not on what else a machine has
+// installed. Exit code 0 on success, 1 when OUT cannot be written, 2 on bad usage.
+
+#include <stdlib.h>
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -30,6 +34,43 @@
 #include "ui/Unit1.h"
 
 namespace {
+
+// The fonts the program draws its controls with: the Liberation Sans faces it loads by their
+// files, and DejaVu, which Qt falls back to for a character they lack.
+constexpr const char* kFontDirectories[] = {"/usr/share/fonts/truetype/liberation2",
+                                            "/usr/share/fonts/truetype/dejavu"};
+
+// A fontconfig set-up in a directory of its own that shows kFontDirectories alone; removed with
+// the object. FONTCONFIG_FILE names it from the constructor on.
+class PrivateFontconfig {
+public:
+    PrivateFontconfig() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/measurebuttonfont-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
+        directory_ = pattern;
+        const std::filesystem::path file = directory_ / "fonts.conf";
+        std::ofstream conf(file);
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+                "\"urn:fontconfig:fonts.dtd\">\n"
+                "<fontconfig>\n";
+        for (const char* d : kFontDirectories) conf << "  <dir>" << d << "</dir>\n";
+        conf << "  <cachedir>" << (directory_ / "cache").string() << "</cachedir>\n</fontconfig>\n";
+        conf.close();
+        ready_ = conf && ::setenv("FONTCONFIG_FILE", file.c_str(), 1) == 0;
+    }
+    ~PrivateFontconfig() {
+        std::error_code error;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, error);
+    }
+    PrivateFontconfig(const PrivateFontconfig&) = delete;
+    PrivateFontconfig& operator=(const PrivateFontconfig&) = delete;
+    bool Ready() const { return ready_; }
+
+private:
+    std::filesystem::path directory_;
+    bool ready_ = false;
+};
 
 QString Char(int byte) {
     const std::string one(1, static_cast<char>(byte));
@@ -196,6 +237,12 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: measurebuttonfont OUT\n";
         return 2;
+    }
+    // Before Qt asks fontconfig anything.
+    const PrivateFontconfig fontconfig;
+    if (!fontconfig.Ready()) {
+        std::cerr << "measurebuttonfont: cannot make a fontconfig set-up of its own\n";
+        return 1;
     }
     // The program's own application object and main window, never shown: Button1 is an answer
     // button exactly as the program has it.
