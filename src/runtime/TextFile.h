@@ -14,12 +14,21 @@
 
 #include "runtime/IoError.h"
 
+#ifdef _WIN32
+// Which file a name stood for: volume serial number and file index.
+struct FileIdentity {
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+#else
 // Which file a name stood for: device and inode number.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+#endif
 
 class TextFile {
 public:
@@ -70,6 +79,8 @@ private:
     [[nodiscard]] IoFailure Adopt(int fd, bool forWriting, const FileIdentity* notThis);
     [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
 
+    // On Windows the file's HANDLE, which is 32 bits wide in every process (Windows documents
+    // that handles may be truncated to 32 bits and sign-extended back); -1 when closed.
     int fd_ = -1;
     bool atEnd_ = false;
     FileIdentity identity_;

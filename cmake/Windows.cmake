@@ -1,0 +1,34 @@
+# The native Windows build, cross-compiled with mingw-w64: the same engine and tool sources on the
+# Win32 side of the runtime. Tests run under Wine through tests/windows/wine-run.sh.
+set(SLANGQUIZ_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${SLANGQUIZ_WINE_RUN})
+# One executable with nothing beside it: the C, C++ and thread libraries linked in.
+add_link_options(-static)
+
+add_library(runtime STATIC
+  src/runtime/Exception.cpp
+  src/runtime/IoError.cpp
+  src/runtime/IoErrorWin32.cpp
+  src/runtime/TextFileWin32.cpp
+  src/runtime/StrToInt.cpp
+  src/runtime/Random.cpp
+  src/runtime/Cp1251.cpp
+  src/runtime/Win32Text.cpp
+)
+target_include_directories(runtime PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+add_library(quiz STATIC
+  src/quiz/QuestionFile.cpp
+  src/quiz/QuestionLines.cpp
+  src/quiz/QuestionLinesLoad.cpp
+  src/quiz/QuizState.cpp
+)
+target_link_libraries(quiz PUBLIC runtime)
+
+if(SLANGQUIZ_TESTS)
+  set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built with the cross compiler")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

@@ -1,0 +1,52 @@
+#!/bin/bash
+# The Windows stage: cross-builds the `windows` preset, then runs its tests under wine64 in a Wine
+# prefix made for this run in a temporary folder. Every wine call has a time limit, and the prefix's
+# wineserver is ended on the way out, so the stage leaves no process behind.
+#   tests/windows/run.sh            build and test
+#   JOBS=N tests/windows/run.sh     build with N jobs (default 6)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+missing=()
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ctest; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+WINE64=$(command -v wine64 || true)
+[ -n "$WINE64" ] || { [ -x /usr/lib/wine/wine64 ] && WINE64=/usr/lib/wine/wine64; } || true
+[ -n "$WINE64" ] || missing+=(wine64)
+WINESERVER=$(command -v wineserver || true)
+[ -n "$WINESERVER" ] || { [ -x /usr/lib/wine/wineserver ] && WINESERVER=/usr/lib/wine/wineserver; } || true
+[ -n "$WINESERVER" ] || missing+=(wineserver)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "windows stage: missing ${missing[*]}" >&2
+  echo "  apt-get install g++-mingw-w64-x86-64 mingw-w64-tools wine64 fonts-wine" >&2
+  exit 1
+fi
+export WINE64 WINESERVER
+
+work=$(mktemp -d -t slangquiz-windows.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+finish() {
+  status=$?
+  timeout 30 "$WINESERVER" -k 2>/dev/null || true
+  timeout 30 "$WINESERVER" -w 2>/dev/null || true
+  rm -rf "$work"
+  exit $status
+}
+trap finish EXIT INT TERM
+
+started=$(date +%s.%N)
+elapsed() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
+
+mkdir -p "$WINEPREFIX"
+echo "windows stage: making a Wine prefix"
+timeout -k 5 180 "$WINE64" wineboot -i >"$work/wineboot.log" 2>&1 || {
+  cat "$work/wineboot.log" >&2; echo "windows stage: wineboot failed or timed out" >&2; exit 1; }
+echo "windows stage: prefix ready after $(elapsed) s"
+
+cmake --preset windows >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
+cmake --build --preset windows -j"${JOBS:-6}"
+echo "windows stage: built after $(elapsed) s"
+
+ctest --preset windows -j"${JOBS:-6}"
+echo "windows stage: passed in $(elapsed) s"
