@@ -25,6 +25,28 @@ add_library(quiz STATIC
 )
 target_link_libraries(quiz PUBLIC runtime)
 
+# The authors' tool: the same command files, with the file, keyboard and entry parts for Windows.
+add_library(slangquiz_file STATIC
+  src/tool/ButtonFit.cpp
+  src/tool/ButtonFont.cpp
+  src/tool/Check.cpp
+  src/tool/FirstUses.cpp
+  src/tool/Commands.cpp
+  src/tool/Cues.cpp
+  src/tool/Csv.cpp
+  src/tool/Play.cpp
+  src/tool/Source.cpp
+  src/tool/TextPosition.cpp
+  src/tool/TopLevel.cpp
+  src/tool/win32/FilesWin32.cpp
+  src/tool/win32/KeyboardWin32.cpp
+  src/tool/win32/OutputFileWin32.cpp
+)
+target_link_libraries(slangquiz_file PUBLIC quiz)
+target_compile_definitions(slangquiz_file PRIVATE SLANGQUIZ_VERSION="${PROJECT_VERSION}")
+add_executable(slangquiz-file src/tool/win32/MainWin32.cpp)
+target_link_libraries(slangquiz-file PRIVATE slangquiz_file)
+
 if(SLANGQUIZ_TESTS)
   set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built with the cross compiler")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -1,7 +1,9 @@
 #pragma once
 // One key at a time from a terminal on standard input.
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 // Puts the terminal of standard input into non-canonical mode without echo for its lifetime (and
 // back on SIGTERM or SIGHUP). Output processing stays on, so "\n" still starts a new line.
@@ -19,6 +21,10 @@ public:
     int ReadAnswer();
 
 private:
+#ifdef _WIN32
+    unsigned long savedMode_ = 0;  // the console input mode
+#else
     termios saved_{};
+#endif
     bool active_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,13 @@
 // The file a command read, which its output must never replace.
 struct InputFile {
     std::string name;
+#ifdef _WIN32
+    std::uint32_t device = 0;  // volume serial number
+    std::uint64_t inode = 0;   // file index
+#else
     dev_t device = 0;
     ino_t inode = 0;
+#endif
 };
 
 // Makes a file's bytes a piece at a time, handing each to `put`: an output as large as a whole

@@ -49,4 +49,26 @@ cmake --build --preset windows -j"${JOBS:-6}"
 echo "windows stage: built after $(elapsed) s"
 
 ctest --preset windows -j"${JOBS:-6}"
-echo "windows stage: passed in $(elapsed) s"
+echo "windows stage: engine tests passed after $(elapsed) s"
+
+# The tool's own tests, which drive the real executable, built for Linux and pointed at
+# slangquiz-file.exe under Wine: the same files must give the same results as the Linux tool.
+# Left out: a Unix terminal's escape sequences, /dev/full, and the cases that compare the text
+# of a Linux errno (Windows has its own texts for the same codes; the exit statuses are checked).
+tool_sources=()
+for name in ToolRunner PackUnpackTest CheckTest CueCheckTest PlayTest DifferentialTest \
+            CommandLineTest SourceErrorTest; do
+  [ -f "tests/tool/$name.cpp" ] && tool_sources+=("tests/tool/$name.cpp")
+done
+cat >"$work/slangquiz-file" <<WRAP
+#!/bin/sh
+exec "$PWD/tests/windows/wine-run.sh" "$PWD/build/windows/slangquiz-file.exe" "\$@"
+WRAP
+chmod +x "$work/slangquiz-file"
+g++ -std=c++20 -O1 -o "$work/tool_tests" "${tool_sources[@]}" -Itests \
+  -DSLANGQUIZ_FILE="\"$work/slangquiz-file\"" -DTOOL_DATA_DIR="\"$PWD/tests/data/tool\"" \
+  -lgmock -lgtest_main -lgtest -pthread
+echo "windows stage: tool tests built after $(elapsed) s"
+LC_ALL=C timeout -k 5 600 "$work/tool_tests" --gtest_brief=1 \
+  --gtest_filter='-Play.TerminalKeysInsideEscapeSequencesAreIgnored:CommandLineFullStandardOutput.*:Cases/CommandLine.ExitStatusAndMessage/CheckMissingFile:Cases/CommandLine.ExitStatusAndMessage/CheckDirectory:Cases/CommandLine.ExitStatusAndMessage/PackUnwritableOutput'
+echo "windows stage: tool tests under Wine passed after $(elapsed) s"
