@@ -47,6 +47,29 @@ target_compile_definitions(slangquiz_file PRIVATE SLANGQUIZ_VERSION="${PROJECT_V
 add_executable(slangquiz-file src/tool/win32/MainWin32.cpp)
 target_link_libraries(slangquiz-file PRIVATE slangquiz_file)
 
+# The program: the form layer on Win32 under the same units. Its forms/ headers come before the
+# Qt ones in src/forms.
+enable_language(RC)
+add_library(forms STATIC src/forms/win32/Forms.cpp)
+target_include_directories(forms BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/src/forms/win32)
+target_link_libraries(forms PUBLIC runtime)
+
+add_library(ui STATIC
+  src/ui/Unit1.cpp
+  src/ui/Unit2.cpp
+  src/ui/Unit3.cpp
+  src/ui/Unit4.cpp
+  src/ui/win32/LastResortWin32.cpp
+)
+target_link_libraries(ui PUBLIC forms quiz)
+set_source_files_properties(src/ui/Unit4.cpp PROPERTIES COMPILE_DEFINITIONS
+  "AUTHOR_SITE_ADDRESS=\"${AUTHOR_SITE_ADDRESS}\";AUTHOR_MAIL_ADDRESS=\"${AUTHOR_MAIL_ADDRESS}\"")
+
+add_executable(slangquiz WIN32 src/ui/main.cpp src/ui/win32/slangquiz.rc)
+set_source_files_properties(src/ui/win32/slangquiz.rc PROPERTIES
+  INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/res)
+target_link_libraries(slangquiz PRIVATE ui)
+
 if(SLANGQUIZ_TESTS)
   set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built with the cross compiler")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
