@@ -644,13 +644,32 @@ void TForm::ApplyStyle() {
     ::SetWindowLongPtrW(handle_, GWL_EXSTYLE, exStyle);
     // A fresh system menu for the new style, cut to Move and Close on a dialog frame.
     ::GetSystemMenu(handle_, TRUE);
+    // Only what the frame offers stays in its system menu: Move, Minimize where there is a
+    // minimise box, and Close, with single separators between groups (a system may add items
+    // of its own, as Wine does).
     if (HMENU menu = (style & WS_SYSMENU) ? ::GetSystemMenu(handle_, FALSE) : nullptr) {
-        const UINT remove[] = {SC_RESTORE, SC_SIZE, SC_MAXIMIZE};
-        for (UINT command : remove) ::DeleteMenu(menu, command, MF_BYCOMMAND);
-        if (!(style & WS_MINIMIZEBOX)) ::DeleteMenu(menu, SC_MINIMIZE, MF_BYCOMMAND);
+        for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            const UINT id = ::GetMenuItemID(menu, i);
+            const bool keep = id == UINT(-1) || id == 0 || id == SC_MOVE || id == SC_CLOSE ||
+                              (id == SC_MINIMIZE && (style & WS_MINIMIZEBOX));
+            if (!keep) ::DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        }
+        const auto separator = [&](int i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE;
+            return ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) &&
+                   (info.fType & MFT_SEPARATOR);
+        };
+        for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            const int n = ::GetMenuItemCount(menu);
+            if (separator(i) && (i == 0 || i == n - 1 || separator(i - 1)))
+                ::DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        }
     }
     ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ApplyIcon();
     ApplySize();
 }
 
@@ -674,8 +693,17 @@ void TForm::SetFont(const TFont& font) {
 
 void TForm::SetIcon(const TIcon& icon) {
     icon_ = icon;
-    ::SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon.Large()));
-    ::SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon.Small()));
+    ApplyIcon();
+}
+
+void TForm::ApplyIcon() {
+    // An icon given to a window shows in its caption even on a dialog frame; a dialog frame
+    // keeps none there (the taskbar has nothing to show for an owned dialog either).
+    const bool shown = borderStyle_ != bsDialog && (borderIcons_ & biSystemMenu);
+    ::SendMessageW(handle_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(shown ? icon_.Large() : nullptr));
+    ::SendMessageW(handle_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(shown ? icon_.Small() : nullptr));
 }
 
 bool TForm::Visible() const {

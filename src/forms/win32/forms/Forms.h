@@ -296,6 +296,7 @@ public:
 
 private:
     void ApplyStyle();
+    void ApplyIcon();
     void ApplySize();
     void PlaceForFirstShowing();
     void FocusFirstControl();
