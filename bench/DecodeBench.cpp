@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "Goals.h"
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "support/Texts.h"
 
 namespace {
 
@@ -67,6 +69,9 @@ private:
 
 // The floor: the plain text to a file and back, then into lines.
 std::size_t WriteReadSplit(const std::string& plain, std::string& buffer) {
+    // A new file each time, as the decode's copy is: writing over an old one costs more on some
+    // file systems (ext4 flushes a file emptied and written again when it is closed).
+    ::unlink("floor.txt");
     BenchDir::WriteWhole("floor.txt", plain);
     const int fd = ::open("floor.txt", O_RDONLY | O_CLOEXEC);
     std::size_t used = 0;
@@ -122,9 +127,11 @@ void BM_DecodeAgainstFloor(benchmark::State& state) {
         decodeTime += t1 - t0;
         floorTime += t2 - t1;
     }
-    state.counters["ratio_decode_to_floor"] = std::chrono::duration<double>(decodeTime).count() /
-                                              std::chrono::duration<double>(floorTime).count();
+    const double ratio = std::chrono::duration<double>(decodeTime).count() /
+                         std::chrono::duration<double>(floorTime).count();
+    state.counters["ratio_decode_to_floor"] = ratio;
     state.counters["goal_at_most"] = 1.5;
+    RecordGoal("decode time against its floor", ratio, 1.5);
 }
 BENCHMARK(BM_DecodeAgainstFloor);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Goals.h"
 #include "quiz/QuestionLines.h"
 #include "quiz/QuizState.h"
 #include "runtime/Random.h"
@@ -80,9 +81,11 @@ void BM_QuizScaling(benchmark::State& state) {
         smallTime += (t1 - t0) / 10;
         largeTime += t2 - t1;
     }
-    state.counters["ratio_1000_to_100"] = std::chrono::duration<double>(largeTime).count() /
-                                          std::chrono::duration<double>(smallTime).count();
+    const double ratio = std::chrono::duration<double>(largeTime).count() /
+                         std::chrono::duration<double>(smallTime).count();
+    state.counters["ratio_1000_to_100"] = ratio;
     state.counters["goal_at_most"] = 12;
+    RecordGoal("1000-question quiz against a 100-question one", ratio, 12);
 }
 BENCHMARK(BM_QuizScaling);
 

@@ -13,11 +13,13 @@ add_library(runtime STATIC
   src/runtime/StrToInt.cpp
   src/runtime/Random.cpp
   src/runtime/Cp1251.cpp
+  src/runtime/MemoLines.cpp
   src/runtime/Win32Text.cpp
 )
 target_include_directories(runtime PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
 add_library(quiz STATIC
+  src/quiz/DrawPool.cpp
   src/quiz/QuestionFile.cpp
   src/quiz/QuestionLines.cpp
   src/quiz/QuestionLinesLoad.cpp
@@ -28,16 +30,27 @@ target_link_libraries(quiz PUBLIC runtime)
 # The authors' tool: the same command files, with the file, keyboard and entry parts for Windows.
 add_library(slangquiz_file STATIC
   src/tool/ButtonFit.cpp
-  src/tool/ButtonFont.cpp
   src/tool/Check.cpp
-  src/tool/FirstUses.cpp
+  src/tool/CheckCommand.cpp
   src/tool/Commands.cpp
+  src/tool/FileKind.cpp
+  src/tool/FindingStream.cpp
+  src/tool/FirstUses.cpp
   src/tool/Cues.cpp
   src/tool/Csv.cpp
+  src/tool/Options.cpp
+  src/tool/PackCommand.cpp
   src/tool/Play.cpp
+  src/tool/PlayCommand.cpp
+  src/tool/Shift.cpp
   src/tool/Source.cpp
+  src/tool/TerminalText.cpp
+  src/tool/Text.cpp
   src/tool/TextPosition.cpp
+  src/tool/Thresholds.cpp
   src/tool/TopLevel.cpp
+  src/tool/UnpackCommand.cpp
+  src/tool/generated/ButtonFont.cpp
   src/tool/win32/FilesWin32.cpp
   src/tool/win32/KeyboardWin32.cpp
   src/tool/win32/OutputFileWin32.cpp

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quiz/QuestionLines.h"
+#include "support/Texts.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "quiz/QuizState.h"
 #include "runtime/Exception.h"
 #include "runtime/Random.h"
+#include "support/Texts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Scalars ScalarsOf(const QuizState& q) {
 void CheckAllSlots(const QuizState& quiz) {
     Check(
         quiz.AskedQuestions.size() >=
-        std::max<std::size_t>(QuizState::kMinSlots, static_cast<std::size_t>(quiz.QuestionCount)));
+        std::max<std::size_t>(kDesignedRecords, static_cast<std::size_t>(quiz.QuestionCount)));
     Check(quiz.AskedCount >= 0 && quiz.AskedCount <= quiz.QuestionCount);
     std::set<std::string> seen;
     for (std::size_t k = 0; k < quiz.AskedQuestions.size(); ++k) {

@@ -4,10 +4,13 @@
 # Checks what a configured and built tree installs and packages:
 #  1. cmake --install into a staging tree (DESTDIR, prefix /usr): every file in its place, and
 #     nothing else; the desktop entry and the AppStream metadata validated; the man pages
-#     rendered; the installed tool run on the installed bank.
-#  2. cpack -G DEB in BUILD_DIR: the package's fields, its Depends, and its files, which must be
-#     the staging tree's.
-#  3. The launcher, from a copy of the package's files with a stub in place of the window
+#     rendered; the installed tool run on the installed bank; the copyright file saying what
+#     LICENSE says, the changelog naming this version.
+#  2. The build's hardening: the compile commands carry Debian's flags, the installed programs
+#     show them (check-hardening.sh).
+#  3. cpack -G DEB in BUILD_DIR: the package's fields, its Depends, and its files, which must be
+#     the staging tree's; lintian on it: no error, and no warning beyond the known ones.
+#  4. The launcher, from a copy of the package's files with a stub in place of the window
 #     program, under a HOME and an XDG_DATA_HOME with blanks in their names; then the packaged
 #     game itself through it, on the offscreen platform, which must come up and stay up.
 # One line per check; the exit status is 1 when any check failed. Nothing is installed on this
@@ -23,9 +26,11 @@ work=$(mktemp -d -t slangquiz-package.XXXXXX) || exit 2
 trap 'rm -rf -- "$work"' EXIT
 
 app_id=org.example.slangquiz
-programs=(bin/slangquiz bin/slangquiz-file)
-launcher=bin/slangquiz-start
-bank=share/slangquiz/Data.txt
+programs=(games/slangquiz bin/slangquiz-file)
+launcher=games/slangquiz-start
+bank=share/games/slangquiz/Data.txt
+copyright=share/doc/slangquiz/copyright
+changelog=share/doc/slangquiz/changelog.gz
 icon_png=share/icons/hicolor/32x32/apps/slangquiz.png
 icon_svg=share/icons/hicolor/scalable/apps/slangquiz.svg
 desktop=share/applications/$app_id.desktop
@@ -35,7 +40,12 @@ man_pages=(share/man/man6/slangquiz.6.gz share/man/man6/slangquiz-start.6.gz
 # Everything the install may hold, under the prefix. A file outside this list is a failure: it
 # is usually a library's or a test's install rule that leaks into the package.
 expected=("${programs[@]}" "$launcher" "$bank" "$icon_png" "$icon_svg" "$desktop" "$metainfo"
-  "${man_pages[@]}")
+  "${man_pages[@]}" "$copyright" "$changelog")
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+# lintian warnings the package is known to draw, each explained in README.md; any other warning,
+# and any error, fails.
+known_lintian_warnings=(package-section-games-but-has-usr-bin)
 
 failures=0
 pass() { printf 'ok   %s\n' "$1"; }
@@ -98,7 +108,7 @@ check "the scalable icon is SVG" grep -q 'SVG' <(file -b "$root/$icon_svg")
 check_quiet "desktop-file-validate $desktop" desktop-file-validate "$root/$desktop"
 # The entry is started through PATH, so its command must be a program installed in bin/.
 exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/$desktop" 2>/dev/null | head -n 1)
-check "the desktop entry runs the launcher (Exec=$exec_cmd)" test "bin/$exec_cmd" = "$launcher"
+check "the desktop entry runs the launcher (Exec=$exec_cmd)" test "games/$exec_cmd" = "$launcher"
 icon_name=$(sed -n 's/^Icon=//p' "$root/$desktop" 2>/dev/null | head -n 1)
 check "the desktop entry's icon ($icon_name) is installed in both sizes" \
   test -f "$root/share/icons/hicolor/32x32/apps/$icon_name.png" -a \
@@ -120,8 +130,36 @@ for page in "${man_pages[@]}"; do
     grep -q '^NAME' <(man_in_tree -l "${page#share/man/}" 2>/dev/null)
 done
 
-# --- 2. The Debian package ---------------------------------------------------------------
+# The licence: the copyright file in Debian's machine-readable format, saying what LICENSE and
+# the AppStream metadata say; the changelog's newest entry is this version.
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" 2>/dev/null)
+check "copyright is in the machine-readable format" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$root/$copyright"
+check "copyright: every file under the Expat licence" \
+  grep -Pzq 'Files: \*\nCopyright: [^\n]+\nLicense: Expat\n' "$root/$copyright"
+check "copyright holds LICENSE's copyright line and text" \
+  test "$(sed -n '/^Permission/,$p' "$source_dir/LICENSE" | tr -s ' \n' ' ')" = \
+  "$(sed -n 's/^ //; /^Permission/,$p' "$root/$copyright" | grep -vx '\.' | tr -s ' \n' ' ')" -a \
+  -n "$(grep -F "$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")" "$root/$copyright")"
+check "AppStream project_license is MIT" grep -q '<project_license>MIT</project_license>' "$root/$metainfo"
+check "the changelog's newest entry is version $version" \
+  test "$(zcat "$root/$changelog" | dpkg-parsechangelog -l - -S Version 2>/dev/null)" = "$version"
+
+# --- 2. The hardening -------------------------------------------------------------------
+# Every compile command of the programs' own sources carries the compile-time flags.
+commands=$build/compile_commands.json
+for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security; do
+  missing=$(grep '"command"' "$commands" 2>/dev/null | grep -c -v -- " $flag ")
+  check "every compile command carries $flag" test -s "$commands" -a "$missing" -eq 0
+done
+if out=$("$here/check-hardening.sh" "${programs[@]/#/$root/}" 2>&1); then
+  pass "the installed programs are hardened (PIE, full RELRO, stack protector, fortify)"
+else
+  fail "the installed programs are hardened (PIE, full RELRO, stack protector, fortify)" \
+    "$(grep -v '^ok ' <<<"$out")"
+fi
+
+# --- 3. The Debian package ---------------------------------------------------------------
 arch=$(dpkg --print-architecture)
 deb=$build/slangquiz_${version}_${arch}.deb
 rm -f -- "$deb"
@@ -145,7 +183,7 @@ has_depends() {
 }
 # dpkg-shlibdeps names only the libraries a program takes symbols from directly; the Qt 6
 # widget library brings the rest of Qt, the xcb platform plugin (in libqt6gui6) included.
-for relation in libqt6widgets6 libc6 "fonts-liberation2 | fonts-dejavu-core" qt6-translations-l10n; do
+for relation in libqt6widgets6 libc6 fonts-liberation2 qt6-translations-l10n; do
   check "Depends holds $relation" has_depends "$relation"
 done
 [ -n "$depends" ] && printf '     Depends: %s\n' "$depends"
@@ -168,6 +206,13 @@ for f in "${programs[@]}"; do
   check "the packaged $f finds every shared library" \
     test -n "$(ldd "$unpacked/usr/$f" 2>/dev/null)" -a -z "$(ldd "$unpacked/usr/$f" 2>&1 | grep 'not found')"
 done
+# lintian, as Debian's archive runs it on an upload.
+if out=$("$here/check-lintian.sh" "$deb" "${known_lintian_warnings[@]}" 2>&1); then
+  pass "lintian: no error, no warning beyond the known ones (${known_lintian_warnings[*]})"
+  [ -n "$out" ] && printf '%s\n' "$out" | sed 's/^/       /'
+else
+  fail "lintian: no error, no warning beyond the known ones (${known_lintian_warnings[*]})" "$out"
+fi
 if [ "$(id -u)" -eq 0 ]; then
   check "apt-get resolves the package's dependencies (simulated install)" \
     apt-get install --simulate -q "$deb"
@@ -175,7 +220,7 @@ else
   skip "apt-get's simulated install: needs root to read the package lists"
 fi
 
-# --- 3. The launcher ---------------------------------------------------------------------
+# --- 4. The launcher ---------------------------------------------------------------------
 # A copy of the package's files in a directory with a blank in its name; the window program is
 # replaced by a stub that records the directory it ran in and its arguments, and exits with a
 # status chosen by the test.
@@ -183,14 +228,14 @@ tree="$work/install root"
 mkdir -p "$tree"
 cp -a "$unpacked/usr" "$tree/"
 stub_log=$work/stub.log
-rm -f "$tree/usr/bin/slangquiz"
-cat >"$tree/usr/bin/slangquiz" <<'EOF'
+rm -f "$tree/usr/games/slangquiz"
+cat >"$tree/usr/games/slangquiz" <<'EOF'
 #!/bin/sh
 { pwd -P; printf 'arg %s\n' "$@"; } >"$SLANGQUIZ_STUB_LOG"
 exit "${SLANGQUIZ_STUB_STATUS:-0}"
 EOF
-chmod 755 "$tree/usr/bin/slangquiz"
-start=$tree/usr/bin/slangquiz-start
+chmod 755 "$tree/usr/games/slangquiz"
+start=$tree/usr/games/slangquiz-start
 bundled=$tree/usr/$bank
 
 # run_launcher HOME XDG_DATA_HOME [ARG...]: an empty value leaves the variable unset. Runs
@@ -271,7 +316,7 @@ status=$?
 check "the program's exit status is the launcher's" test "$status" -eq 7
 
 # As the desktop entry starts it: by name through PATH; and through a symlink elsewhere.
-launch_as=slangquiz-start PATH="$tree/usr/bin:$PATH" run_launcher "$home" "" >/dev/null 2>&1
+launch_as=slangquiz-start PATH="$tree/usr/games:$PATH" run_launcher "$home" "" >/dev/null 2>&1
 check "started by name through PATH, it finds the program" ran_in "$data_dir"
 mkdir -p "$work/links"
 ln -s "$start" "$work/links/quiz"
@@ -326,7 +371,7 @@ real_home="$work/real home"
 mkdir -p "$real_home" "$work/runtime"
 chmod 700 "$work/runtime"
 (cd "$work/cwd" && HOME=$real_home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
-  timeout 3 "$unpacked/usr/bin/slangquiz-start" >"$work/real.log" 2>&1)
+  timeout 3 "$unpacked/usr/games/slangquiz-start" >"$work/real.log" 2>&1)
 status=$?
 check "the packaged program starts through the launcher and keeps running (offscreen, 3 s)" \
   test "$status" -eq 124

@@ -1,21 +1,45 @@
-# Sourced by ./check and ./run: makes sure the Debian packages the build and the tests need are
-# installed. As root it installs what is missing; otherwise it names the one command to run.
+# Sourced by ./run and ./check: makes sure the Debian packages a purpose needs are installed.
+# As root it installs what is missing; otherwise it names the one command to run.
+#
+#   slangquiz_setup play    building and playing: ./run
+#   slangquiz_setup test    that, and what the tests, the package check, fuzzing and the
+#                           benchmarks add: ./check
 
-slangquiz_packages=(
+# Building the program, the tool and the bundled bank, and playing.
+slangquiz_play_packages=(
   cmake g++ make pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libegl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev libegl-dev
+  # The window-manager hints the form layer writes itself.
+  libxcb1-dev
+  # The program loads Liberation Sans by its file; DejaVu covers what Liberation lacks.
   fonts-liberation2 fonts-dejavu-core
-  xvfb xfwm4 xdotool x11-utils dbus xauth wmctrl
-  imagemagick librsvg2-bin
-  desktop-file-utils appstream file dpkg-dev
-  man-db
+  # Qt's own texts (context menus) in the desktop's language.
+  qt6-translations-l10n
+  # msgfmt, for the tool's message catalogue.
+  gettext
+)
+# What testing adds.
+slangquiz_test_packages=(
+  googletest libgtest-dev libgmock-dev
+  # The benchmarks (the start-up one talks to the X server itself).
+  libbenchmark-dev libx11-dev python3
+  # The fuzz build: clang with libFuzzer and the sanitizers' runtime.
+  clang libclang-rt-14-dev
+  # The end-to-end run: an X server, window managers, a user's hands and eyes.
+  xvfb xauth dbus x11-utils xfwm4 openbox fluxbox xdotool wmctrl imagemagick librsvg2-bin
+  # The package check.
+  desktop-file-utils appstream file dpkg-dev man-db lintian binutils
 )
 
+# slangquiz_setup PURPOSE
 slangquiz_setup() {
-  local missing=() p
-  for p in "${slangquiz_packages[@]}"; do
+  local purpose=$1 wanted=("${slangquiz_play_packages[@]}") missing=() p
+  case $purpose in
+    play) ;;
+    test) wanted+=("${slangquiz_test_packages[@]}") ;;
+    *) echo "slangquiz_setup: unknown purpose '$purpose' (play or test)" >&2; return 2 ;;
+  esac
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -25,9 +49,11 @@ slangquiz_setup() {
     return 1
   fi
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq || return 1
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  # Another apt-get or an unattended upgrade may hold the lock: wait for it, up to 10 minutes.
+  local apt=(apt-get -o DPkg::Lock::Timeout=600 -q)
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" ||
+    return 1
 }
 
 # Configures (once) and builds one preset; extra arguments go to the configure step.
@@ -36,5 +62,8 @@ slangquiz_build() {
   if [ ! -f "build/$preset/CMakeCache.txt" ]; then
     cmake --preset "$preset" "$@" >/dev/null || return 1
   fi
-  cmake --build --preset "$preset" -j "$(nproc)" || return 1
+  cmake --build --preset "$preset" -j "$(slangquiz_jobs)" || return 1
 }
+
+# Parallel jobs for builds and test runs: SLANGQUIZ_JOBS, or every processor.
+slangquiz_jobs() { echo "${SLANGQUIZ_JOBS:-$(nproc)}"; }

@@ -152,8 +152,12 @@ int main(int argc, char** argv) {
     std::printf("runs: %d (alternating, after one warm-up each)\n", runs);
     std::printf("%-40s median %7.1f ms, peak RSS %7.0f KiB\n", a[0], Median(timeA), Median(rssA));
     std::printf("%-40s median %7.1f ms, peak RSS %7.0f KiB\n", b[0], Median(timeB), Median(rssB));
-    std::printf("time ratio (median of pairs): %.3f\n", Median(timeRatio));
-    std::printf("RSS ratio (median of pairs):  %.3f\n", Median(rssRatio));
+    // The program may take at most a tenth more than the minimal one, in time and in memory.
+    const double time = Median(timeRatio), rss = Median(rssRatio);
+    std::printf("time ratio (median of pairs): %.3f (goal at most 1.10: %s)\n", time,
+                time <= 1.10 ? "met" : "NOT MET");
+    std::printf("RSS ratio (median of pairs):  %.3f (goal at most 1.10: %s)\n", rss,
+                rss <= 1.10 ? "met" : "NOT MET");
     XCloseDisplay(display);
     return 0;
 }

@@ -5,8 +5,13 @@
 #
 # Prints, for the program against a minimal Qt dialog program: median launch-to-mapped time of the
 # Info dialog and peak RSS at that moment, with the ratios (goals: 1.10 each); then the
-# click-to-painted latency over a 1000-question quiz (goal: 16 ms).
+# click-to-painted latency over a 1000-question quiz (goal: 16 ms), and of the one press on a
+# 64 MiB file of one repeated question text, in five runs (goal: 33 ms, two frames).
 set -euo pipefail
+if [ $# -gt 2 ] || { [ $# -eq 2 ] && ! [[ $2 =~ ^[1-9][0-9]*$ ]]; } || [ "${1:-}" = -h ] || [ "${1:-}" = --help ]; then
+  echo "usage: $0 [BUILD_DIR] [RUNS]   (defaults: build/release, 40)" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 runs=${2:-40}
@@ -32,3 +37,4 @@ minimal=$(readlink -f "$bench/minimal_dialog")
 # The Info dialog comes up before Data.txt is read, so the directory needs none.
 (cd "$work" && "$OLDPWD/$bench/startup_bench" "$runs" 'Инфо' "$program" -- "$minimal")
 QT_QPA_PLATFORM=xcb "$bench/click_latency"
+for _ in 1 2 3 4 5; do QT_QPA_PLATFORM=xcb "$bench/click_latency" --repeated-text; done

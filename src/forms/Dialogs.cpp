@@ -7,6 +7,7 @@
 
 #include "forms/MessageBox.h"
 #include "forms/Placement.h"
+#include "forms/WindowHints.h"
 
 namespace {
 // Qt sizes a message box only as it is shown (a long text wraps then), so it is centred there.
@@ -19,7 +20,26 @@ protected:
     void showEvent(QShowEvent* event) override {
         if (owned) NameOwner(this);
         QMessageBox::showEvent(event);
+        // Its size is settled now; from here on it is fixed, as a form's is.
+        setFixedSize(size());
+        FrameOffer offer;
+        offer.dialog = true;
+        offer.close = offer.closeBox = true;
+        WriteFrameHints(this, offer);
+        WriteLegacyTitle(this);
         CentreOnScreen(this, HomeScreen());
+    }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange) RefuseWindowStates(this, false);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (isVisible()) KeepFixedSize(this);
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QMessageBox::moveEvent(event);
+        NoteNormalPlace(this);
     }
 };
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -24,24 +27,35 @@ QColor TColor::Resolve(const QPalette& palette) const {
     return QColor(r, g, b);
 }
 
-namespace {
-void InsertSubstitutionsOnce() {
-    static const bool done = [] {
-        QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
-        return true;
-    }();
-    (void)done;
+#ifndef FORMS_LIBERATION_DIR
+#define FORMS_LIBERATION_DIR "/usr/share/fonts/truetype/liberation2"
+#endif
+
+void FixLook() {
+    static bool done = false;
+    if (done || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    done = true;
+    for (const char* face : {"Regular", "Bold", "Italic", "BoldItalic"})
+        QFontDatabase::addApplicationFont(QStringLiteral(FORMS_LIBERATION_DIR "/LiberationSans-") +
+                                          QLatin1String(face) + QStringLiteral(".ttf"));
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion);
 }
-}  // namespace
 
 QFont ToQFont(const TFont& font) {
-    InsertSubstitutionsOnce();
+    FixLook();
     QFont f(QString::fromStdString(font.Name));
     // A negative height is the character height in pixels; a positive one would be the cell
     // height, which the forms never use.
     f.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
     f.setBold((font.Style & fsBold) != 0);
     f.setItalic((font.Style & fsItalic) != 0);
+    // Light (vertical) hinting keeps the design advances, as Debian's own fontconfig set-up asks;
+    // a set-up without a hinting rule would otherwise get full hinting, whose rounded advances
+    // break captions at other places.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     return f;
 }
 
@@ -61,9 +75,11 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 
 QColor ResolveTextColor(TColor text, TColor background, const QPalette& palette) {
     const QColor c = text.Resolve(palette);
-    if (text.kind == TColor::Kind::Rgb || background.kind != TColor::Kind::Rgb) return c;
-    if (ContrastRatio(c, background.Resolve(palette)) >= kMinimumTextContrast) return c;
-    return clBlack.Resolve(palette);
+    if (text.kind == TColor::Kind::Rgb) return c;
+    const QColor fill = background.Resolve(palette);
+    if (ContrastRatio(c, fill) >= kMinimumTextContrast) return c;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return ContrastRatio(white, fill) > ContrastRatio(black, fill) ? white : black;
 }
 
 // System colours are read from the application's palette: the widget's own already holds the
@@ -87,10 +103,6 @@ void ApplyColor(QWidget& widget, TColor color) {
     p.setColor(QPalette::Window, color.Resolve(p));
     widget.setPalette(p);
     widget.setAutoFillBackground(true);
-}
-
-QFont SansSerifFont(int pixelHeight, bool bold) {
-    return ToQFont(TFont{"MS Sans Serif", -pixelHeight, bold ? fsBold : 0u, clWindowText});
 }
 
 TBitmap TBitmap::FromFile(const std::string& path) {

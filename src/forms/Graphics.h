@@ -40,10 +40,16 @@ struct TFont {
     TColor Color = clWindowText;
 };
 
-// The form font at `pixelHeight` pixels (11 or 13). "MS Sans Serif" does not exist here; it is
-// substituted by Liberation Sans, else DejaVu Sans, which both have Cyrillic letters.
-QFont SansSerifFont(int pixelHeight, bool bold);
-// The Qt font for `font` (its Name goes through the same substitution).
+// Makes the forms look the same on every desktop, so that a caption that fits on one install fits
+// on all (the authors' tool predicts the fit from Liberation Sans Bold under the Fusion style):
+// the Liberation Sans faces are loaded from the files of the fonts-liberation2 package by path,
+// whatever the fontconfig set-up shows or hides, and the widget style is Fusion whatever
+// QT_STYLE_OVERRIDE or the platform theme asks. Without those files the fonts come from
+// fontconfig. Needs the Qt application; runs once, later calls do nothing.
+void FixLook();
+
+// The Qt font for `font`. "MS Sans Serif" does not exist here; it is substituted by Liberation
+// Sans, else DejaVu Sans, which both have Cyrillic letters.
 QFont ToQFont(const TFont& font);
 
 // The contrast of two colours by their relative luminance (sRGB): 1 for equal colours, 21 for
@@ -53,9 +59,10 @@ double ContrastRatio(const QColor& a, const QColor& b);
 inline constexpr double kMinimumTextContrast = 4.5;
 
 // The colour of text `text` drawn on `background`, system colours taken from `palette`. A system
-// text colour on a fixed (Rgb) background is kept only while it reads there; otherwise the text is
-// black. A dark desktop palette would else put near-white text on sky blue. Fixed text colours,
-// and any text on a background that follows the palette, are taken as they are.
+// text colour is kept only while it reads on the fill it is drawn on; otherwise the text is black
+// or white, whichever reads better there (black on a tie). A dark desktop palette would else put
+// near-white text on sky blue, and a palette with a dark window and light buttons would put light
+// window text on light button faces. Fixed text colours are taken as they are.
 QColor ResolveTextColor(TColor text, TColor background, const QPalette& palette);
 
 // Gives `widget` the font, and the font's colour (by ResolveTextColor on `background`) to its

@@ -68,7 +68,8 @@ private:
 
 void CentreOnScreen(QWidget* window, QScreen* screen) {
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
+    // The whole screen, panels included: a panel does not move the centre.
+    const QRect area = screen->geometry();
     const QMargins m = FrameMargins(window);
     if (m.isNull() && !window->property(kRecentrePending).toBool()) {
         window->setProperty(kRecentrePending, true);

@@ -17,8 +17,8 @@ void NoteFrameMargins(QWidget* window);
 // primary one.
 QScreen* HomeScreen();
 
-// Moves the frame of `window` (at its current size) to the centre of `screen`'s available area,
-// each coordinate raised to the area's edge if the window is larger.
+// Moves the frame of `window` (at its current size) to the centre of `screen`, panels counted as
+// screen, each coordinate raised to the screen's edge if the window is larger.
 void CentreOnScreen(QWidget* window, QScreen* screen);
 
 // The window that `window` (a modal form or a message box) belongs to: the main form while it is

@@ -10,14 +10,8 @@
 
 namespace {
 
-struct HeldMessage {
-    QtMsgType type;
-    std::string category;
-    QString text;
-};
-
 QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage> held;
+std::vector<StartupMessage> held;
 std::string programName;
 
 void Forward(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -27,21 +21,15 @@ void Forward(QtMsgType type, const QMessageLogContext& context, const QString& t
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-// Qt reports a missing display with warnings from its platform plugins, then a fatal message
-// that would abort (status 134, a core file). Each platform tried warns once with its cause:
-// with WAYLAND_DISPLAY set, Qt tries Wayland before X, and either may be the one the user needs.
+// Qt reports a missing display with messages from its platform plugins, then a fatal message that
+// would abort (status 134, a core file).
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
         held.push_back({type, context.category ? context.category : "", text});
         return;
     }
-    QStringList causes;
-    for (const HeldMessage& m : held)
-        if (m.type == QtWarningMsg && m.category.rfind("qt.qpa", 0) == 0)
-            causes.push_back(m.text.trimmed());
-    const QString reason = causes.isEmpty() ? text.section(QLatin1Char('\n'), 0, 0)
-                                            : causes.join(QStringLiteral("; "));
-    const std::string line = programName + ": " + reason.trimmed().toStdString() + "\n";
+    const std::string line =
+        programName + ": " + NoDisplayReason(held, text).toStdString() + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     // Inside QApplication's constructor nothing is safe to unwind or destroy.
@@ -50,6 +38,17 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
+QString NoDisplayReason(const std::vector<StartupMessage>& messages, const QString& fatal) {
+    QStringList causes;
+    for (const StartupMessage& m : messages)
+        if ((m.type == QtWarningMsg && m.category.rfind("qt.qpa", 0) == 0) ||
+            m.type == QtCriticalMsg)
+            causes.push_back(m.text.trimmed());
+    const QString reason = causes.isEmpty() ? fatal.section(QLatin1Char('\n'), 0, 0)
+                                            : causes.join(QStringLiteral("; "));
+    return reason.trimmed();
+}
+
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv) {
     const std::string path = argc > 0 && argv[0] ? argv[0] : "";
     programName = path.substr(path.find_last_of('/') + 1);
@@ -57,7 +56,7 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv) {
     previousHandler = qInstallMessageHandler(HoldWhileStarting);
     auto qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previousHandler);
-    for (const HeldMessage& m : held)
+    for (const StartupMessage& m : held)
         Forward(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.c_str()), m.text);
     held.clear();
     return qt;

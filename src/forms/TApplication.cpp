@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
+#include <new>
 
 #include "forms/MessageBox.h"
 #include "forms/Platform.h"
 #include "runtime/Exception.h"
+#include "runtime/TextRules.h"
 
 TApplication* Application = nullptr;
 
@@ -29,21 +31,15 @@ public:
 private:
     bool& terminated_;
 };
-
-// The code of the last character of UTF-8 `text` (a continuation byte counts as part of it).
-char32_t LastCharacter(const std::string& text) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const std::u32string last =
-        QString::fromUtf8(text.data() + start, static_cast<qsizetype>(text.size() - start))
-            .toStdU32String();
-    return last.empty() ? U'\0' : last.front();
-}
 }  // namespace
 
 TApplication::TApplication(const char* programName) : programName_(programName ? programName : "") {
     argv_[0] = programName_.data();
     qt_ = StartQt(argc_, argv_);
+    // The program's texts are Russian: they run left to right even where Qt's translation (Hebrew,
+    // Arabic, Persian) would turn the whole application's layout around. Set before the
+    // translation is loaded, the direction is the application's own and the translation keeps it.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     // Standard texts (a text box's context menu, say) in the desktop's language.
     qtTranslation_ = LoadQtTranslation();
     // Only closing the main form ends the run; a dialog closed while no other window is on the
@@ -91,6 +87,8 @@ void TApplication::CallHandler(const std::function<void()>& handler) noexcept {
         handler();
     } catch (const Exception& error) {
         HandleException(error);
+    } catch (const std::bad_alloc&) {
+        HandleException(EOutOfMemory());
     } catch (const std::exception& error) {
         // Not one of the program's errors (std::bad_alloc and the like): shown by its text.
         HandleException(Exception(error.what()));
@@ -125,6 +123,5 @@ std::string TitleFromExeName(const std::string& path) {
 }
 
 std::string ErrorBoxText(const std::string& message) {
-    if (!message.empty() && LastCharacter(message) > U'.') return message + ".";
-    return message;
+    return WithFullStop(message);
 }

@@ -19,7 +19,7 @@ public:
     // `programName` is argv[0]. Qt is handed nothing else, so no command-line option reaches it.
     // The title comes from the running executable's file name (TitleFromExeName); the icon from
     // the resource ":/MAINICON.ico" when the program has one. Loads Qt's own translation for the
-    // system locale. Without a display the process ends here with status 1 (StartQt). Sets
+    // system locale; the layout stays left to right whatever the translation's direction. Without a display the process ends here with status 1 (StartQt). Sets
     // `Application`.
     explicit TApplication(const char* programName);
     // Hides the forms, then destroys them in the reverse order of their creation.

@@ -14,9 +14,11 @@
 #include "forms/TApplication.h"
 #include "forms/TGroupBox.h"
 #include "forms/TPanel.h"
+#include "forms/WindowHints.h"
 #include "runtime/Exception.h"
 
 TForm::TForm() : QDialog(nullptr) {
+    FixLook();
     InstallAccessibleContainers();
     setSizeGripEnabled(false);
     ApplyWindowFlags();
@@ -26,6 +28,7 @@ TForm::~TForm() = default;
 
 void TForm::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
+    WriteLegacyTitle(this);
 }
 
 std::string TForm::Caption() const {
@@ -62,6 +65,15 @@ void TForm::ApplyWindowFlags() {
             flags |= Qt::WindowMinimizeButtonHint;
     }
     setWindowFlags(flags);
+    setWindowIcon(ShowsCaptionIcon() ? icon_ : QIcon());
+}
+
+bool TForm::ShowsCaptionIcon() const {
+    return borderStyle_ == bsSingle && (borderIcons_ & biSystemMenu);
+}
+
+bool TForm::OffersMinimise() const {
+    return ShowsCaptionIcon() && (borderIcons_ & biMinimize);
 }
 
 void TForm::SetColor(TColor color) {
@@ -76,7 +88,8 @@ void TForm::SetFont(const TFont& font) {
 }
 
 void TForm::SetIcon(const TIcon& icon) {
-    setWindowIcon(icon.Icon());
+    icon_ = icon.Icon();
+    ApplyWindowFlags();
 }
 
 namespace {
@@ -156,6 +169,7 @@ bool TForm::event(QEvent* event) {
     // centred before they are framed use the last one seen.
     if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
         NoteFrameMargins(this);
+    if (event->type() == QEvent::Move) NoteNormalPlace(this);
     return QDialog::event(event);
 }
 
@@ -164,14 +178,26 @@ void TForm::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     // Window managers offer fullscreen even on fixed-size windows, which then show their controls
     // in one corner of the screen.
-    const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (windowState() & refused) setWindowState(windowState() & ~refused);
+    RefuseWindowStates(this, OffersMinimise());
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    KeepFixedSize(this);
 }
 
 // The native window exists here and is not mapped yet: the owner goes into the hints it is mapped
 // with.
 void TForm::showEvent(QShowEvent* event) {
     NameOwner(this);
+    FrameOffer offer;
+    offer.dialog = Application && Application->MainForm() != this;
+    offer.close = true;
+    offer.closeBox = (borderIcons_ & biSystemMenu) != 0;
+    offer.minimise = OffersMinimise();
+    offer.menu = ShowsCaptionIcon();
+    WriteFrameHints(this, offer);
+    WriteLegacyTitle(this);
     QDialog::showEvent(event);
 }
 

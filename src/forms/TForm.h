@@ -3,7 +3,9 @@
 // modally. A form is created hidden. Its settings are applied as they are set, except Left, Top
 // and Position, which take effect when the form is first shown, and TabOrder. Every showing gives
 // the focus to the first control in tab order that can take it. A form's size is fixed: it takes
-// neither a maximised nor a fullscreen state, from the program or from the window manager.
+// neither a maximised state (on either axis) nor a fullscreen one, from the program or from the
+// window manager, and a form without a minimise box that a window manager minimises all the same
+// comes straight back.
 
 #include <QDialog>
 #include <functional>
@@ -43,11 +45,14 @@ public:
     void SetClientHeight(int height);
     void SetBorderStyle(TFormBorderStyle style);
     // Without biSystemMenu the caption bar shows the caption alone: no icon and no buttons at all,
-    // as the minimise and maximise boxes belong to the system menu. A bsDialog frame keeps only
-    // the close box. A fixed frame never offers maximise.
+    // as the minimise and maximise boxes belong to the system menu; Alt+F4 still closes the form.
+    // A bsDialog frame keeps only the close box and shows no icon. A fixed frame never offers
+    // maximise.
     void SetBorderIcons(TBorderIcons icons);
     void SetColor(TColor color);
     void SetFont(const TFont& font);
+    // The form's icon. The window carries it only where its caption shows it (a bsSingle frame
+    // with a system menu); other forms leave the window without an icon of its own.
     void SetIcon(const TIcon& icon);
     void SetPosition(TPosition position) { position_ = position; }
 
@@ -77,11 +82,14 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void ApplyWindowFlags();
+    bool ShowsCaptionIcon() const;
+    bool OffersMinimise() const;
     void ApplyTabOrder();
     void FocusFirstControl();
     void PlaceForFirstShowing();
@@ -98,4 +106,5 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     TColor color_ = clBtnFace;
     TColor textColor_ = clWindowText;
+    QIcon icon_;
 };

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "runtime/TextRules.h"
+
 TGroupBox::TGroupBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -26,7 +28,7 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     if (caption_.empty()) return;
     const QString text = QString::fromStdString(caption_);
-    const QString shown = QString(text).remove(QLatin1Char('&'));
+    const QString shown = QString::fromStdString(ShownCaption(caption_));
     QRect textRect(8, 0, metrics.horizontalAdvance(shown) + 2, metrics.height());
     painter.fillRect(textRect, palette().color(QPalette::Window));
     style()->drawItemText(&painter, textRect.adjusted(1, 0, 0, 0),

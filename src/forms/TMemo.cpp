@@ -57,12 +57,6 @@ void TStrings::Assign(const std::vector<std::string>& lines) {
     memo_.setPlainText(text.join(QLatin1Char('\n')));
 }
 
-std::string TStrings::Text() const {
-    std::string text;
-    for (const std::string& line : lines_) (text += line) += '\n';
-    return text;
-}
-
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), Lines(&lines_), lines_(*this) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

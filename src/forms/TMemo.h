@@ -27,8 +27,6 @@ public:
     int Count() const { return static_cast<int>(lines_.size()); }
     // Line i, 0 <= i < Count().
     const std::string& operator[](int i) const { return lines_.at(static_cast<std::size_t>(i)); }
-    // Every line followed by "\n".
-    std::string Text() const;
 
 private:
     // Calls `take` with each line of `text`, split at CR LF, CR or LF.

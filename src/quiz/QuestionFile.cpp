@@ -43,7 +43,7 @@ void DecodeQuestionFile(QuestionLines& lines) {
             // the capacity on disk, keeps a huge (or sparse) Data.txt from filling the disk; the
             // copy that stays is then not complete.
             if (IoFailure f = copy.Close()) RaiseInOutError(f);
-            throw EInvalidOperation("Text exceeds memo capacity");
+            throw EInvalidOperation(kMemoCapacityMessage);
         }
     }
     if (IoFailure f = copy.Close()) RaiseInOutError(f);
@@ -51,12 +51,6 @@ void DecodeQuestionFile(QuestionLines& lines) {
 
     lines.LoadFile(kDecodedFileName, written);
     if (IoFailure f = EraseFile(kDecodedFileName, written)) RaiseInOutError(f);
-}
-
-std::string DecodeBytes(std::string_view stored) {
-    std::string plain(stored.substr(0, stored.find(static_cast<char>(kStoredEndByte))));
-    Decode(plain.data(), plain.size());
-    return plain;
 }
 
 std::string DecodeInPlace(std::string stored) {

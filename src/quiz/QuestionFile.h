@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "quiz/RecordShape.h"
+
 class QuestionLines;
 
 inline constexpr unsigned char kScrambleOffset = 230;
@@ -22,15 +24,8 @@ inline constexpr char kDecodedFileName[] = "Data_Decoder.txt";
 // EInvalidOperation as the load would raise.
 void DecodeQuestionFile(QuestionLines& lines);
 
-// The plain text of stored bytes: up to the first byte 26, each byte plus kScrambleOffset.
-std::string DecodeBytes(std::string_view stored);
-// The same, decoding `stored` where it stands instead of copying it.
+// The plain text of stored bytes: up to the first byte 26, each byte plus kScrambleOffset,
+// decoded where they stand.
 std::string DecodeInPlace(std::string stored);
 // The stored form of plain bytes. A plain NUL byte would store as 26 and end the file there.
 std::string EncodeBytes(std::string_view plain);
-
-// Records in a set of lines: (lineCount + 1) div 6, so a last record missing only its answer
-// number still counts.
-constexpr std::int32_t RecordCount(std::int32_t lineCount) noexcept {
-    return (lineCount + 1) / 6;
-}

@@ -1,49 +1,16 @@
 #include "quiz/QuestionLines.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 
 #include "runtime/Exception.h"
 
-// Sixteen bytes at a time where SSE2 is there (every x86-64): LineAt scans up to 5 lines, and the
-// load every line.
-std::size_t NextLineBreak(std::string_view text, std::size_t from) noexcept {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; from + 16 <= n; from += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-        const int hits =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (hits != 0) return from + static_cast<std::size_t>(__builtin_ctz(hits));
-    }
-#endif
-    while (from < n && p[from] != '\r' && p[from] != '\n') ++from;
-    return from;
-}
-
-std::size_t PastLineBreak(std::string_view text, std::size_t at) noexcept {
-    return at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
-    return lines;
-}
-
 void QuestionLines::SetText(std::string_view text) {
-    if (text.size() > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");
+    if (text.size() > kCapacity) throw EInvalidOperation(kMemoCapacityMessage);
     Assign(std::string(CutAtNul(text)));
 }
 
 void QuestionLines::AdoptText(std::string text) {
-    if (text.size() > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");
+    if (text.size() > kCapacity) throw EInvalidOperation(kMemoCapacityMessage);
     Assign(std::move(text));
 }
 

@@ -45,14 +45,14 @@ void QuestionLines::Load(const std::string& path, const FileIdentity* expected) 
     if (expected && file.Identity() != *expected) throw EFOpenError(OpenErrorMessage(path, EACCES));
     // Checked before reading, so that a huge (or sparse) file costs nothing.
     const auto size = static_cast<std::uint64_t>(file.SizeAtOpen());
-    if (size > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");
+    if (size > kCapacity) throw EInvalidOperation(kMemoCapacityMessage);
 
     // One byte more than the size, so that a file still growing is noticed and read on.
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == text.size()) {
-            if (used > kCapacity) throw EInvalidOperation("Text exceeds memo capacity");
+            if (used > kCapacity) throw EInvalidOperation(kMemoCapacityMessage);
             text.resize(std::min(used + TextFile::kBlockSize, kCapacity + 1));
         }
         std::size_t got = 0;

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "quiz/DrawPool.h"
 #include "quiz/QuestionSlots.h"
+#include "quiz/RecordShape.h"
 
 class QuestionLines;
 
@@ -20,22 +21,18 @@ public:
     virtual ~QuestionView() = default;
     virtual void ClearQuestion() = 0;
     virtual void ShowQuestion(std::string_view text) = 0;
-    // K is 1..4.
+    // K is 1..kAnswers.
     virtual void SetAnswerCaption(int K, std::string_view text) = 0;
 };
 
 class QuizState {
 public:
-    // The table of asked questions has at least this many slots, and one per record beyond; a
-    // slot takes memory only once it is filled.
-    static constexpr std::int32_t kMinSlots = 1000;
-
     QuizState();
 
     std::int32_t QuestionCount = 0;
     // Question texts in the order asked; slots not yet filled hold the empty text.
     QuestionSlots AskedQuestions;
-    // Index in the lines of the question text on screen: always 6 x a record number.
+    // Index in the lines of the question text on screen: always kLinesPerRecord x a record number.
     std::int32_t CurrentLine = 0;
     // Number read from the record's sixth line; 0 until the first question is complete, so that
     // every answer fails.
@@ -50,34 +47,23 @@ public:
     // Raises EConvertError when the first record's answer number does not convert; what was put
     // on screen before then stays. Its message quotes the line in UTF-8, as all messages are.
     void StartQuiz();
-    // K is the button pressed, 1..4. On the way to Next it can raise EConvertError, leaving the new
-    // question on screen, CorrectAnswer and AskedCount as they were.
+    // K is the button pressed, 1..kAnswers. On the way to Next it can raise EConvertError, leaving
+    // the new question on screen, CorrectAnswer and AskedCount as they were.
     AnswerOutcome AnswerQuestion(int K);
 
 private:
-    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / 6 and read its
-    // answer number.
+    // Steps shared by StartQuiz and AnswerQuestion: show record CurrentLine / kLinesPerRecord and
+    // read its answer number.
     void ShowCurrentRecord();
     // Puts `text` into slot AskedCount (counted from 1); from then on no record with that
     // question text passes the repeat check.
     void RecordAsked(std::string_view text);
-    // The index in drawable_ of a record that passes the repeat check, each equally likely;
-    // drawable_.size() when none is left.
-    std::size_t DrawUnasked();
-    void TakeOutOfDraw(std::size_t pick);
 
     const QuestionLines* lines_ = nullptr;
     QuestionView* view_ = nullptr;
 
-    // The records the next draw chooses from: those with a non-empty question text, less those
-    // asked since and those found asked by earlier draws. A record drawn here whose text has been
-    // asked (another record with the same text, or the first question) is dropped and the draw
-    // repeated; as the asked texts only grow, a dropped record never passes again, so the record
-    // taken is equally likely among those that pass, and each record is dropped at most once.
-    // 4 bytes per record; built by StartQuiz.
-    std::vector<std::int32_t> drawable_;
-    // The question texts asked so far, as views into the lines, which nothing reloads during a
-    // quiz. The repeat check compares with these: the empty slots only ever match an empty text,
-    // which drawable_ never holds.
-    std::unordered_set<std::string_view> asked_;
+    // The records the draw of AnswerQuestion chooses from: those with a non-empty question text
+    // not yet asked. Built by StartQuiz; it reads the question texts from the lines, which nothing
+    // reloads during a quiz.
+    DrawPool pool_;
 };

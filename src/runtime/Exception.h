@@ -60,3 +60,10 @@ public:
     ERROR_CONSTRUCTOR explicit EConvertError(std::string message) : Exception(std::move(message)) {}
     const char* ClassName() const noexcept override { return "EConvertError"; }
 };
+
+// Memory that could not be had (std::bad_alloc), with the runtime's own text for it.
+class EOutOfMemory : public Exception {
+public:
+    ERROR_CONSTRUCTOR EOutOfMemory() : Exception("Out of memory") {}
+    const char* ClassName() const noexcept override { return "EOutOfMemory"; }
+};

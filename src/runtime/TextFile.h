@@ -12,23 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/FileIdentity.h"
 #include "runtime/IoError.h"
-
-#ifdef _WIN32
-// Which file a name stood for: volume serial number and file index.
-struct FileIdentity {
-    std::uint32_t volume = 0;
-    std::uint64_t index = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-#else
-// Which file a name stood for: device and inode number.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-#endif
 
 class TextFile {
 public:
@@ -48,15 +33,19 @@ public:
     // stream; with Symlinks::Refuse a symlink is refused with ELOOP.
     [[nodiscard]] IoFailure OpenForReading(const std::string& name, Symlinks symlinks);
 
-    // Creates the file, or empties an existing one, for writing, with a write lock. It is emptied
-    // only once the lock is held, so a file that another process is writing stays intact. A
-    // symlink, a FIFO, a file with more than one link or another owner is refused (ELOOP, ENXIO or
-    // EACCES) and left untouched.
+    // Creates the file for writing, with a write lock, as a new file: it is made under a name
+    // only this process uses (O_EXCL, so never a file that existed) and renamed onto `name` before
+    // anything is written. A file that stood at `name` loses the name and keeps its content.
+    // What stands there is looked at first, without opening it for writing, and refused as an
+    // open for writing would be: a symlink (ELOOP), a directory (EISDIR), a FIFO or device, a file
+    // with more than one link or another owner (EACCES), one this user may not write (EACCES or
+    // EROFS), one that another process holds (EAGAIN as a lock failure, that is code 32); then
+    // it is left as it was.
     [[nodiscard]] IoFailure Create(const std::string& name);
-    // As Create, but the file must not be `other` (a file this process has open): if the name
-    // leads to it (through a symlink or as a hard link), it is refused as held by another (EAGAIN
-    // as a lock failure, that is code 32) before anything is emptied, whether or not the file
-    // system has locks.
+    // As Create, but the name must not lead to `other` (a file this process has open): if it
+    // does (as a hard link, or as the target of a symlink at the other name), it is refused as
+    // held by another (EAGAIN as a lock failure, code 32), whether or not the file system has
+    // locks.
     [[nodiscard]] IoFailure Create(const std::string& name, const FileIdentity& other);
 
     // The next bytes of a text file: at most `capacity`, ending before the first byte 26 (Ctrl-Z),
@@ -69,14 +58,13 @@ public:
     // Closing can be where a full disk shows; the file is closed either way.
     [[nodiscard]] IoFailure Close();
 
-    bool IsOpen() const noexcept { return fd_ >= 0; }
     // Of the open file, as found when it was opened.
     FileIdentity Identity() const noexcept { return identity_; }
     // Size in bytes when it was opened (0 for a created file).
     std::int64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
 
 private:
-    [[nodiscard]] IoFailure Adopt(int fd, bool forWriting, const FileIdentity* notThis);
+    [[nodiscard]] IoFailure AdoptForReading(int fd);
     [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
 
     // On Windows the file's HANDLE, which is 32 bits wide in every process (Windows documents
@@ -88,12 +76,16 @@ private:
 };
 
 // Deletes the file at `name` if it is still the file `expected` (else EACCES, nothing deleted) and
-// no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32). The
-// removal itself is checked as RemoveOpenFileName does.
+// no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32; a lock
+// probe that fails is reported, and nothing is deleted). The removal is RemoveOpenFileName's.
 [[nodiscard]] IoFailure EraseFile(const std::string& name, const FileIdentity& expected);
 
-// Removes `name`, which the caller has found to stand for the file open as `fd`, and then checks
-// through `fd` that this file lost a link. If it did not, the name was given to another file
-// between the check and the removal (a rename), and that file lost the name instead: reported as
-// EAGAIN as a lock failure (code 32), never as success.
+// Removes `name`, which the caller has found to stand for the file open as `fd`. The name is
+// first moved to one only this process uses and the file there compared with `fd`'s: a file
+// moved onto `name` since the caller's check is put back and reported as EAGAIN as a lock failure
+// (code 32), never removed. On a file system without RENAME_NOREPLACE the name is removed where
+// it stands and `fd`'s link count checked afterwards, which reports such a file the same way but
+// only once it has lost the name. What POSIX leaves open (it has no removal by descriptor): a file
+// renamed onto the private name itself, in the moment between its comparison and its removal,
+// loses that name unreported.
 [[nodiscard]] IoFailure RemoveOpenFileName(int fd, const std::string& name);

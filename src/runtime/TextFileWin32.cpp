@@ -61,23 +61,25 @@ TextFile::~TextFile() {
     if (fd_ >= 0) ::CloseHandle(AsHandle(fd_));
 }
 
-IoFailure TextFile::Adopt(int fd, bool forWriting, const FileIdentity* notThis) {
-    if (fd_ >= 0) ::CloseHandle(AsHandle(fd_));
-    fd_ = fd;
-    atEnd_ = false;
-    const HANDLE h = AsHandle(fd);
+namespace {
+
+// Checks the file just opened as `h`: a plain file (no pipe, device, folder or link), not
+// `notThis`, and for writing neither read-only nor reached through a second link. Gives its
+// identity and size.
+IoFailure Examine(HANDLE h, bool forWriting, const FileIdentity* notThis, FileIdentity& identity,
+                  std::int64_t& size) {
     // A pipe, console or device where a file is expected could block or never end.
     if (::GetFileType(h) != FILE_TYPE_DISK) return Code(ERROR_ACCESS_DENIED, IoCall::Open);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(h, &info)) return LastError(IoCall::Other);
-    identity_ = {info.dwVolumeSerialNumber,
+    identity = {info.dwVolumeSerialNumber,
                  static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
-    sizeAtOpen_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 |
+    size = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 |
                                             info.nFileSizeLow);
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
         return Code(ERROR_ACCESS_DENIED, IoCall::Open);
     // The file being read, reached through a second name, is a file held by another.
-    if (notThis && identity_ == *notThis) return Code(ERROR_SHARING_VIOLATION, IoCall::Lock);
+    if (notThis && identity == *notThis) return Code(ERROR_SHARING_VIOLATION, IoCall::Lock);
     // CreateFile refuses this itself, except under Wine run by a user whom file permissions do
     // not stop: the read-only attribute holds for every user on Windows.
     if (forWriting && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
@@ -87,12 +89,21 @@ IoFailure TextFile::Adopt(int fd, bool forWriting, const FileIdentity* notThis) 
     return {};
 }
 
+}  // namespace
+
+IoFailure TextFile::AdoptForReading(int fd) {
+    if (fd_ >= 0) ::CloseHandle(AsHandle(fd_));
+    fd_ = fd;
+    atEnd_ = false;
+    return Examine(AsHandle(fd), false, nullptr, identity_, sizeAtOpen_);
+}
+
 IoFailure TextFile::OpenForReading(const std::string& name, Symlinks symlinks) {
     const DWORD flags = symlinks == Symlinks::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     const HANDLE h = OpenName(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, flags);
     if (h == INVALID_HANDLE_VALUE) return LastError(IoCall::Open);
     // Without FILE_FLAG_OPEN_REPARSE_POINT a link is followed, and the file it leads to is seen.
-    return Adopt(AsFd(h), false, nullptr);
+    return AdoptForReading(AsFd(h));
 }
 
 IoFailure TextFile::Create(const std::string& name) {
@@ -109,7 +120,10 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     const HANDLE h = OpenName(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
                               FILE_FLAG_OPEN_REPARSE_POINT);
     if (h == INVALID_HANDLE_VALUE) return LastError(IoCall::Create);
-    if (IoFailure f = Adopt(AsFd(h), true, other)) return f;
+    if (fd_ >= 0) ::CloseHandle(AsHandle(fd_));
+    fd_ = AsFd(h);
+    atEnd_ = false;
+    if (IoFailure f = Examine(h, true, other, identity_, sizeAtOpen_)) return f;
     if (!::SetEndOfFile(h)) return LastError(IoCall::Other);
     sizeAtOpen_ = 0;
     return {};

@@ -52,7 +52,11 @@ std::string ShownCaption(std::string_view caption) {
     return shown;
 }
 
-CaptionLayout LayOutCaption(std::string_view shown, const ButtonFont& font) {
+CaptionLayout LayOutCaption(std::string_view caption, const ButtonFont& font) {
+    // The button draws a TAB as a blank, and breaks lines there as at a blank.
+    std::string blanked(caption);
+    std::replace(blanked.begin(), blanked.end(), '\t', ' ');
+    const std::string_view shown = blanked;
     CaptionLayout layout;
     // Each character's advance with the kerning towards the next one: the text is shaped as a
     // whole and not again where a line ends.

@@ -1,7 +1,7 @@
 #pragma once
 // How the program's answer buttons lay out a caption, as data: advance widths and line-break
-// rules of their font over the Windows-1251 repertoire. The table (ButtonFont.cpp) is generated
-// by buttonfont/MeasureButtonFont.cpp from a real answer button; the tool itself has no Qt.
+// rules of their font over the Windows-1251 repertoire. The table, generated/ButtonFont.cpp, is
+// made by tools/buttonfont/MeasureButtonFont.cpp from a real answer button; the tool has no Qt.
 
 #include <array>
 #include <cstddef>

@@ -6,51 +6,111 @@
 
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
+#include "quiz/RecordShape.h"
 #include "runtime/Cp1251.h"
 #include "runtime/Exception.h"
 #include "runtime/StrToInt.h"
+#include "runtime/TextRules.h"
 #include "tool/ButtonFit.h"
 #include "tool/Cues.h"
+#include "tool/FindingStream.h"
 #include "tool/FirstUses.h"
+#include "tool/Shift.h"
+#include "tool/Text.h"
 #include "tool/TextPosition.h"
 
 namespace {
 
-constexpr std::int32_t kAnswers = 4;
-constexpr std::int32_t kLinesPerRecord = 6;
-// The record count the program is made for: its table of asked questions has 1000 slots.
-constexpr std::int32_t kDesignedRecords = 1000;
+// What the program does once a record's answer number fails to convert (the error message is
+// {1}), as said of a number that does not convert and of a missing sixth line. Such a record is
+// never marked as asked, so it stays in the draw until a record with its question text is asked.
+enum AfterConversion { kOnlyRecord, kEmptyQuestion, kDrawnAgain, kNeverPassed, kAfterConversions };
+// {2} is the line as written; in kBadNumberFor, {3} is the number it most likely means.
+constexpr const char* kBadNumber[kAfterConversions] = {
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\", and then every answer fails",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\" if the record is drawn first, "
+    "the only time it can come, and then every answer fails",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\" when the record is drawn. Drawn "
+    "first, every answer then fails; drawn later, the question stays on screen, the answer right "
+    "before is right again and this record is drawn again until another record with its question "
+    "text has been asked",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+    "which does not convert: the program shows the error \"{1}\" when the record is drawn. Drawn "
+    "first, every answer then fails; drawn later, the question stays on screen, the answer right "
+    "before is right again and this record keeps being drawn, so the quiz can never be passed",
+};
+constexpr const char* kBadNumberFor[kAfterConversions] = {
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\", and then every answer "
+    "fails",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\" if the record is drawn "
+    "first, the only time it can come, and then every answer fails",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\" when the record is drawn. "
+    "Drawn first, every answer then fails; drawn later, the question stays on screen, the answer "
+    "right before is right again and this record is drawn again until another record with its "
+    "question text has been asked",
+    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+    "'{2}', which does not convert: the program shows the error \"{1}\" when the record is drawn. "
+    "Drawn first, every answer then fails; drawn later, the question stays on screen, the answer "
+    "right before is right again and this record keeps being drawn, so the quiz can never be "
+    "passed",
+};
+constexpr const char* kNoSixthLine[kAfterConversions] = {
+    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
+    "program shows the error \"{1}\", and then every answer fails",
+    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
+    "program shows the error \"{1}\" if the record is drawn first, the only time it can come, "
+    "and then every answer fails",
+    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
+    "program shows the error \"{1}\" when the record is drawn. Drawn first, every answer then "
+    "fails; drawn later, the question stays on screen, the answer right before is right again and "
+    "this record is drawn again until another record with its question text has been asked",
+    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
+    "program shows the error \"{1}\" when the record is drawn. Drawn first, every answer then "
+    "fails; drawn later, the question stays on screen, the answer right before is right again and "
+    "this record keeps being drawn, so the quiz can never be passed",
+};
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Quoted(std::string_view cp1251) {
-    return "'" + Cp1251ToUtf8(cp1251) + "'";
-}
-
-// An answer caption in which some '&' is not half of "&&": the button hides it and underlines the
-// next character.
-bool HasSingleAmpersand(std::string_view caption) {
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return true;
+// The answer number an author most likely meant by a line that does not convert: a digit 1 to 4
+// with something after it ("2.", "1)", "3 "), or the letter of a button, А to Г (or A to D),
+// alone or with a full stop or bracket. 0 when there is none.
+int MeantNumber(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return 0;
+    line.remove_prefix(first);
+    const auto c = static_cast<unsigned char>(line[0]);
+    int number = 0;
+    // The first letters of the two alphabets, Windows-1251: А Б В Г, а б в г, A B C D, a b c d.
+    const bool digit = c >= '1' && c < '1' + kAnswers;
+    if (digit) {
+        number = c - '0';
+    } else if (c >= 0xC0 && c < 0xC0 + kAnswers) {
+        number = c - 0xC0 + 1;
+    } else if (c >= 0xE0 && c < 0xE0 + kAnswers) {
+        number = c - 0xE0 + 1;
+    } else if (c >= 'A' && c < 'A' + kAnswers) {
+        number = c - 'A' + 1;
+    } else if (c >= 'a' && c < 'a' + kAnswers) {
+        number = c - 'a' + 1;
+    } else {
+        return 0;
     }
-    return false;
+    std::string_view rest = line.substr(1);
+    if (!rest.empty() && (rest[0] == '.' || rest[0] == ')')) rest.remove_prefix(1);
+    // A letter stands alone; a digit may have anything but more digits after it.
+    if (digit) return rest.empty() || rest[0] < '0' || rest[0] > '9' ? number : 0;
+    return rest.find_first_not_of(' ') == std::string_view::npos ? number : 0;
 }
 
-// Findings are passed on in line order as they are found, so that nothing per finding (or per
-// line) is kept. Those that stand at a line fixed before the records are checked (the end of the
-// text, the lines after the last record, the cues, the record count) wait in `placed_` and join
-// the stream at their line: kBefore ones ahead of that line's own findings, kAfter ones behind.
 class Checker {
 public:
     Checker(std::string stored, const LineNumbering& numbering, const FindingSink& sink)
-        : plain_(std::move(stored)), numbering_(numbering), sink_(sink) {}
+        : plain_(std::move(stored)), stream_(numbering, sink, report_) {}
 
     CheckReport Run() {
         const std::size_t storedSize = plain_.size();
@@ -63,44 +123,48 @@ public:
         // The counts, then the question texts and the cues, then the findings: three passes
         // over the lines, none of which keeps anything per line.
         std::size_t count = 0, questions = 0;
+        ShiftFinder shifts;
         ForEachLine(text_, [&](std::string_view line) {
             questions += count++ % kLinesPerRecord == 0 && !line.empty();
+            shifts.Line(Cut(line));
         });
         report_.records = RecordCount(static_cast<std::int32_t>(count));
+        shift_ = shifts.Finish();
+        if (shift_) {
+            // Every record from here on would give errors of its own, none naming the cause.
+            const auto first = static_cast<std::size_t>(shift_->record) * kLinesPerRecord;
+            stream_.Place(FindingStream::kBefore, first, Finding::Severity::Error,
+                          Format("a line seems to be missing (or one too many) near line {1}: "
+                                 "records from here on are shifted by {2}",
+                                 stream_.Number(first), shift_->by < 0 ? -shift_->by : shift_->by));
+        }
         FirstUses firstUses(text_, questions, QuestionLines::kMaxLineLength);
         firstUses_ = &firstUses;
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);
             const std::optional<std::int32_t> value =
-                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kLinesPerRecord - 1])) : std::nullopt;
+                n == kLinesPerRecord ? TryStrToInt(Cut(lines[kAnswerNumberLine])) : std::nullopt;
             if (!question.empty()) {
                 firstUses.Add(question, static_cast<std::size_t>(r) * kLinesPerRecord,
                               value.has_value());
             }
-            if (value) CountCues(r, lines, *value);
+            if (value && !shift_) CountCues(r, lines, *value);
         });
 
-        CheckUnreadTail(static_cast<std::int32_t>(count));
-        if (report_.records == 0) {
-            // StartQuiz still puts lines 0 to 4 on screen before it fails on the missing sixth.
-            Place(kAfter, 0, Finding::Severity::Error,
-                  std::string("no record: the program shows ") +
-                      (count == 0   ? "an empty question"
-                       : count == 1 ? "line 1 as the question, with empty answers"
-                                    : "line 1 as the question and the lines after it as answers") +
-                      ", then the error \"" + ConversionMessage("") + "\", and every answer fails");
+        if (!shift_) CheckUnreadTail(static_cast<std::int32_t>(count));
+        if (report_.records == 0) CheckNoRecord(count);
+        for (CueFinding& cue : cues_.Findings()) {
+            stream_.Place(FindingStream::kAfter, cue.plainLine, Finding::Severity::Warning,
+                          std::move(cue.message));
         }
-        for (CueFinding& cue : cues_.Findings())
-            Place(kAfter, cue.plainLine, Finding::Severity::Warning, std::move(cue.message));
         if (report_.records > kDesignedRecords) {
-            Place(kAfter, static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
-                  Finding::Severity::Warning,
-                  Plural(static_cast<std::size_t>(report_.records), "record", "records") +
-                      ": the program is made for at most 1000; record 1001 begins here");
+            stream_.Place(FindingStream::kAfter,
+                          static_cast<std::size_t>(kDesignedRecords) * kLinesPerRecord,
+                          Finding::Severity::Warning,
+                          Format("{1} records: the program is made for at most {2}; record {3} "
+                                 "begins here",
+                                 report_.records, kDesignedRecords, kDesignedRecords + 1));
         }
-        std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
-            return a.line != b.line ? a.line < b.line : a.order < b.order;
-        });
 
         ForEachRecord(
             count,
@@ -108,22 +172,16 @@ public:
             [&](std::size_t from, const Lines& lines) {
                 for (std::size_t i = from; i < count; ++i) {
                     OpenLine(i, lines[i - from]);
-                    CloseLine(i);
+                    stream_.CloseLine(i);
                 }
             });
         firstUses_ = nullptr;
-        while (next_ < placed_.size()) Pass(placed_[next_++].finding);
+        stream_.Finish();
         return std::move(report_);
     }
 
 private:
     using Lines = std::array<std::string_view, kLinesPerRecord>;
-    enum Order { kBefore, kAfter };
-    struct Placed {
-        std::size_t line;
-        Order order;
-        Finding finding;
-    };
 
     // The line as the quiz reads it: cut to what the line store gives.
     static std::string_view Cut(std::string_view line) {
@@ -152,36 +210,14 @@ private:
         ForEachRecord(count, record, [](std::size_t, const Lines&) {});
     }
 
-    std::size_t Number(std::size_t plainLine) const { return numbering_(plainLine); }
-
-    void Pass(const Finding& f) {
-        ++(f.severity == Finding::Severity::Error ? report_.errors : report_.warnings);
-        sink_(f);
-    }
-    void Error(std::size_t plainLine, std::string message) {
-        Pass({Finding::Severity::Error, Number(plainLine), std::move(message)});
-    }
-    void Warning(std::size_t plainLine, std::string message) {
-        Pass({Finding::Severity::Warning, Number(plainLine), std::move(message)});
-    }
-    void Place(Order order, std::size_t plainLine, Finding::Severity severity,
-               std::string message) {
-        placed_.push_back({plainLine, order, {severity, Number(plainLine), std::move(message)}});
-    }
-
-    // Line `i` begins: the placed findings before it, then its own that need only the line.
+    // Line `i` begins: what waited for it, then the checks that need only the line itself.
     void OpenLine(std::size_t i, std::string_view line) {
-        while (next_ < placed_.size() &&
-               (placed_[next_].line < i ||
-                (placed_[next_].line == i && placed_[next_].order == kBefore)))
-            Pass(placed_[next_++].finding);
+        stream_.OpenLine(i);
         if (line.size() > QuestionLines::kMaxLineLength) {
-            Warning(i, "line is " + std::to_string(line.size()) +
-                           " bytes long; the program shows only the first 4096");
+            stream_.Warning(i,
+                            Format("line is {1} bytes long; the program shows only the first 4096",
+                                   line.size()));
         }
-    }
-    void CloseLine(std::size_t i) {
-        while (next_ < placed_.size() && placed_[next_].line <= i) Pass(placed_[next_++].finding);
     }
 
     // The program's own message for a line that fails to convert, in UTF-8.
@@ -192,55 +228,54 @@ private:
     // The text ends at the first stored byte 26 or, after decoding, at the first NUL byte.
     void CheckEnd(std::size_t storedSize) {
         const std::size_t nul = plain_.find('\0');
-        std::size_t end;
-        std::string what;
-        if (nul != std::string::npos) {
-            end = nul;
-            what = "a NUL byte ends the text here";
-        } else if (plain_.size() < storedSize) {
-            end = plain_.size();
-            what = "stored byte 26 (a NUL character in the plain text) ends the file here";
-        } else {
-            return;
-        }
+        const bool atNul = nul != std::string::npos;
+        if (!atNul && plain_.size() == storedSize) return;
+        const std::size_t end = atNul ? nul : plain_.size();
         const std::size_t unread = storedSize - end - 1;
         if (unread == 0) return;
-        Place(kBefore, LineIndexAt(plain_, end), Finding::Severity::Warning,
-              what + "; the " + Plural(unread, "byte", "bytes") + " after it are never read");
+        stream_.Place(
+            FindingStream::kBefore, LineIndexAt(plain_, end), Finding::Severity::Warning,
+            atNul ? Counted(unread,
+                            "a NUL byte ends the text here; the {1} byte after it is never read",
+                            "a NUL byte ends the text here; the {1} bytes after it are never read")
+                  : Counted(unread,
+                            "stored byte 26 (a NUL character in the plain text) ends the file "
+                            "here; the {1} byte after it is never read",
+                            "stored byte 26 (a NUL character in the plain text) ends the file "
+                            "here; the {1} bytes after it are never read"));
     }
 
     bool CheckCapacity() {
         if (plain_.size() <= QuestionLines::kCapacity) return false;
-        Error(LineIndexAt(plain_, QuestionLines::kCapacity),
-              "the plain text is " + std::to_string(plain_.size()) + " bytes, more than the " +
-                  std::to_string(QuestionLines::kCapacity) +
-                  " the line store takes (passed on this line): the load fails with \"Text "
-                  "exceeds memo capacity\"");
+        stream_.Error(LineIndexAt(plain_, QuestionLines::kCapacity),
+                      Format("the plain text is {1} bytes, more than the {2} the line store takes "
+                             "(passed on this line): the load fails with \"{3}\"",
+                             plain_.size(), QuestionLines::kCapacity, kMemoCapacityMessage));
         return true;
     }
 
-    // What the program does once the answer number of a record with this question text fails to
-    // convert. Such a record is never marked as asked, so it stays in the draw until a record
-    // with the same question text is asked.
-    std::string AfterConversionError(std::string_view question, std::string_view number) {
-        const std::string shown =
-            "the program shows the error \"" + ConversionMessage(number) + "\"";
-        if (report_.records == 1) return shown + ", and then every answer fails";
+    // StartQuiz still puts lines 0 to 4 on screen before it fails on the missing sixth.
+    void CheckNoRecord(std::size_t count) {
+        const char* message =
+            count == 0
+                ? "no record: the program shows an empty question, then the error \"{1}\", and "
+                  "every answer fails"
+            : count == 1
+                ? "no record: the program shows line 1 as the question, with empty answers, then "
+                  "the error \"{1}\", and every answer fails"
+                : "no record: the program shows line 1 as the question and the lines after it as "
+                  "answers, then the error \"{1}\", and every answer fails";
+        stream_.Place(FindingStream::kAfter, 0, Finding::Severity::Error,
+                      Format(message, ConversionMessage("")));
+    }
+
+    // Which of the texts kBadNumber and kNoSixthLine give applies to a record with this question.
+    AfterConversion AfterConversionOf(std::string_view question) const {
+        if (report_.records == 1) return kOnlyRecord;
         // The draws after the first never take a record with an empty question text.
-        if (question.empty()) {
-            return shown +
-                   " if the record is drawn first, the only time it can come, and then "
-                   "every answer fails";
-        }
-        const std::string later =
-            " when the record is drawn. Drawn first, every answer then fails; drawn later, the "
-            "question stays on screen, the answer right before is right again and this record ";
+        if (question.empty()) return kEmptyQuestion;
         // This record is never marked as asked; another of its text whose number converts is.
-        if (firstUses_->Of(question).asked) {
-            return shown + later +
-                   "is drawn again until another record with its question text has been asked";
-        }
-        return shown + later + "keeps being drawn, so the quiz can never be passed";
+        return firstUses_->Of(question).asked ? kDrawnAgain : kNeverPassed;
     }
 
     void CheckUnreadTail(std::int32_t count) {
@@ -249,16 +284,25 @@ private:
         const std::int32_t tail = count - report_.records * kLinesPerRecord;
         if (tail < 1 || tail > 4) return;
         const std::size_t first = static_cast<std::size_t>(report_.records) * kLinesPerRecord;
-        Place(kAfter, first, Finding::Severity::Warning,
-              tail == 1 ? "this line after the last record is never read (a record has six)"
-                        : "the " + std::to_string(tail) +
-                              " lines from here on, after the last record, are never read "
-                              "(a record has six)");
+        stream_.Place(FindingStream::kAfter, first, Finding::Severity::Warning,
+                      tail == 1 ? std::string("this line after the last record is never read (a "
+                                              "record has six)")
+                                : Format("the {1} lines from here on, after the last record, are "
+                                         "never read (a record has six)",
+                                         tail));
     }
 
     // `lines` holds the record's first `n` lines (6, or 5 for a last record without its number).
     void CheckRecord(std::int32_t r, const Lines& lines, std::int32_t n) {
         const auto first = static_cast<std::size_t>(r) * kLinesPerRecord;
+        if (shift_ && r >= shift_->record) {
+            // Out of place: only what holds of a line wherever it stands.
+            for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+                OpenLine(first + k, lines[k]);
+                stream_.CloseLine(first + k);
+            }
+            return;
+        }
         const auto line = [&](std::int32_t j) { return Cut(lines[static_cast<std::size_t>(j)]); };
 
         OpenLine(first, lines[0]);
@@ -266,61 +310,65 @@ private:
         if (question.empty()) {
             // With one record the first draw is the only one, and it has no repeat check.
             if (report_.records > 1) {
-                Error(first,
-                      "empty question text: the record can come only as the first question and "
-                      "is never drawn after that");
+                stream_.Error(first,
+                              "empty question text: the record can come only as the first "
+                              "question and is never drawn after that");
             }
         } else if (const std::size_t seen = firstUses_->Of(question).firstLine; seen != first) {
-            Error(first, "question text repeats the one on line " + std::to_string(Number(seen)) +
-                             ": once one of the two has been asked the other never comes");
+            stream_.Error(first, Format("question text repeats the one on line {1}: once one of "
+                                        "the two has been asked the other never comes",
+                                        stream_.Number(seen)));
         }
-        CloseLine(first);
+        stream_.CloseLine(first);
 
         for (std::int32_t k = 1; k <= kAnswers; ++k) {
             const std::size_t at = first + static_cast<std::size_t>(k);
             OpenLine(at, lines[static_cast<std::size_t>(k)]);
             CheckAnswer(k, at, line);
             if (k == n - 1 && n < kLinesPerRecord) {
-                Error(at,
-                      "the record has no sixth line, the number of the right answer; it reads as "
-                      "empty, and " +
-                          AfterConversionError(question, ""));
+                stream_.Error(
+                    at, Format(kNoSixthLine[AfterConversionOf(question)], ConversionMessage("")));
             }
-            CloseLine(at);
+            stream_.CloseLine(at);
         }
         if (n < kLinesPerRecord) return;
 
-        const std::size_t at = first + kLinesPerRecord - 1;
-        OpenLine(at, lines[kLinesPerRecord - 1]);
-        const std::string_view number = line(kLinesPerRecord - 1);
+        const std::size_t at = first + kAnswerNumberLine;
+        OpenLine(at, lines[kAnswerNumberLine]);
+        const std::string_view number = line(kAnswerNumberLine);
         const std::optional<std::int32_t> value = TryStrToInt(number);
         if (!value) {
-            Error(at, "answer number does not convert: " + AfterConversionError(question, number));
+            const AfterConversion after = AfterConversionOf(question);
+            const int meant = MeantNumber(number);
+            stream_.Error(at, meant != 0 ? Format(kBadNumberFor[after], ConversionMessage(number),
+                                                  Cp1251ToUtf8(number), meant)
+                                         : Format(kBadNumber[after], ConversionMessage(number),
+                                                  Cp1251ToUtf8(number)));
         } else if (*value < 1 || *value > kAnswers) {
-            Error(at, "answer number " + std::to_string(*value) + " (" + Quoted(number) +
-                          ") is not 1 to 4: no answer to this question is right");
+            stream_.Error(at, Format("answer number {1} ('{2}') is not 1 to 4: no answer to this "
+                                     "question is right",
+                                     *value, Cp1251ToUtf8(number)));
         }
-        CloseLine(at);
+        stream_.CloseLine(at);
     }
 
     template <typename Line>
     void CheckAnswer(std::int32_t k, std::size_t at, const Line& line) {
         const std::string_view answer = line(k);
         if (answer.empty()) {
-            Warning(at, "answer " + std::to_string(k) + " is empty");
+            stream_.Warning(at, Format("answer {1} is empty", k));
             return;
         }
         if (HasSingleAmpersand(answer)) {
-            Warning(at, "answer " + std::to_string(k) +
-                            " has a single '&': the button hides it and underlines the next "
-                            "character; write '&&' for an ampersand");
+            stream_.Warning(at, Format("answer {1} has a single '&': the button hides it and "
+                                       "underlines the next character; write '&&' for an ampersand",
+                                       k));
         }
         if (std::string fit = CaptionFitProblem(k, answer); !fit.empty())
-            Warning(at, std::move(fit));
+            stream_.Warning(at, std::move(fit));
         for (std::int32_t j = 1; j < k; ++j) {
             if (line(j) == answer) {
-                Warning(at, "answers " + std::to_string(j) + " and " + std::to_string(k) +
-                                " are the same text");
+                stream_.Warning(at, Format("answers {1} and {2} are the same text", j, k));
                 break;
             }
         }
@@ -334,19 +382,17 @@ private:
         for (std::size_t k = 1; k <= kAnswers; ++k) cue.shown[k - 1] = ShownCaption(Cut(lines[k]));
         cue.right = value;
         cue.rightLine = first + static_cast<std::size_t>(value);
-        cue.numberLine = first + kLinesPerRecord - 1;
+        cue.numberLine = first + kAnswerNumberLine;
         cues_.Add(cue);
     }
 
     std::string plain_;
     std::string_view text_;  // plain_ up to its first NUL byte
-    const LineNumbering& numbering_;
-    const FindingSink& sink_;
+    CheckReport report_;
+    FindingStream stream_;
     FirstUses* firstUses_ = nullptr;
     CueTally cues_;
-    std::vector<Placed> placed_;
-    std::size_t next_ = 0;  // the first of placed_ not yet passed on
-    CheckReport report_;
+    std::optional<Shift> shift_;
 };
 
 }  // namespace
@@ -369,8 +415,10 @@ CheckReport CheckStoredFile(std::string stored, const LineNumbering& numbering,
 }
 
 void PrintFinding(std::ostream& out, const std::string& name, const Finding& f) {
-    out << name << ':' << f.line << ": "
-        << (f.severity == Finding::Severity::Error ? "error: " : "warning: ") << f.message << '\n';
+    out << Format(f.severity == Finding::Severity::Error ? "{1}:{2}: error: {3}"
+                                                         : "{1}:{2}: warning: {3}",
+                  name, f.line, f.message)
+        << '\n';
 }
 
 void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report) {
@@ -378,7 +426,9 @@ void PrintFindings(std::ostream& out, const std::string& name, const CheckReport
 }
 
 void PrintSummary(std::ostream& out, const std::string& name, const CheckReport& report) {
-    out << name << ": " << Plural(static_cast<std::size_t>(report.records), "record", "records")
-        << ", " << Plural(report.Count(Finding::Severity::Error), "error", "errors") << ", "
-        << Plural(report.Count(Finding::Severity::Warning), "warning", "warnings") << '\n';
+    out << Format("{1}: {2}, {3}, {4}", name,
+                  Counted(static_cast<std::size_t>(report.records), "{1} record", "{1} records"),
+                  Counted(report.Count(Finding::Severity::Error), "{1} error", "{1} errors"),
+                  Counted(report.Count(Finding::Severity::Warning), "{1} warning", "{1} warnings"))
+        << '\n';
 }

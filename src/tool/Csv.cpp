@@ -1,5 +1,6 @@
 #include "tool/Csv.h"
 
+#include "quiz/RecordShape.h"
 #include "tool/ToolError.h"
 
 std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
@@ -29,6 +30,7 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
         if (c == '"' && !fieldStarted) {
             const std::size_t openLine = line;
             fieldStarted = true;
+            field.quoted = true;
             ++i;
             for (;;) {
                 if (i >= text.size())
@@ -87,4 +89,23 @@ std::string CsvQuote(std::string_view field, char separator) {
     }
     quoted += '"';
     return quoted;
+}
+
+CsvRecordWriter::CsvRecordWriter(Put put) : put_(std::move(put)) {
+    put_("question,answer 1,answer 2,answer 3,answer 4,right answer\r\n");
+}
+
+namespace {
+// A record's lines, one field each.
+constexpr auto kFields = static_cast<std::size_t>(kLinesPerRecord);
+}  // namespace
+
+void CsvRecordWriter::Line(std::string_view utf8) {
+    if (lines_ % kFields != 0) put_(",");
+    put_(lines_ % kFields == 0 && utf8.empty() ? std::string("\"\"") : CsvQuote(utf8, ','));
+    if (++lines_ % kFields == 0) put_("\r\n");
+}
+
+void CsvRecordWriter::Finish() {
+    if (lines_ % kFields != 0) put_("\r\n");
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Habits of a question file that let a player find the right answer without knowing the word:
-// where it stands, how long it is, what only it has. Each cue is one row of a table in Cues.cpp.
+// where it stands, how long it is, what only it has, which words only right (or only wrong)
+// answers use. Each cue is one row of a table in Cues.cpp; the words are a tally of their own.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct CueRecord {
@@ -26,7 +28,8 @@ class CueTally {
 public:
     CueTally();
     void Add(const CueRecord& record);
-    // A warning for each cue that holds in too many records; none under 20 records.
+    // A warning for each cue that holds in too many records, from 20 records up; from 5 records
+    // up, one for each cue that holds in every record.
     std::vector<CueFinding> Findings() const;
 
 private:
@@ -36,6 +39,21 @@ private:
         std::int64_t held = 0, won = 0;
         std::size_t firstLine = 0;
     };
+    // One word of the answers, by its stem.
+    struct Word {
+        std::int32_t right = 0, wrong = 0;  // answers that have it
+        // Records that have it, and what a player who never picks an answer with it wins there,
+        // in twelfths of a record (counted as if it stood in no right answer).
+        std::int32_t records = 0;
+        std::int64_t wonWithout = 0;
+        std::size_t firstRight = 0, firstWrong = 0;  // plain lines, valid once counted
+        std::string shortest;                        // the shortest form met, lower case
+        bool otherForms = false;
+    };
+    void AddWords(const CueRecord& record);
+    void WordFindings(std::vector<CueFinding>& findings) const;
+
     std::int32_t records_ = 0;
     std::vector<std::array<Place, 4>> cues_;
+    std::unordered_map<std::string, Word> words_;
 };

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tool/Interrupted.h"
+#include "tool/TerminalText.h"
 #include "tool/ToolError.h"
 
 namespace {
@@ -15,21 +17,23 @@ namespace {
 // Four times what the program's line store takes: a larger file is no question file (and a sparse
 // one could claim terabytes), so it is refused before anything is allocated for it.
 constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
+// The stored byte at which the program's reading of a question file ends.
+constexpr char kStoredEnd = 26;
 
-[[noreturn]] void TooLarge(const std::string& path) {
-    throw ToolError("cannot read '" + path + "': larger than " + std::to_string(kMaxReadSize) +
-                    " bytes");
+[[noreturn]] void TooLarge(const std::string& path, const char* where = "") {
+    throw ToolError("cannot read '" + Escaped(path) + "': larger than " +
+                    std::to_string(kMaxReadSize) + " bytes" + where);
 }
 
-[[noreturn]] void Fail(const char* verb, const std::string& path, int error) {
-    throw ToolError(std::string("cannot ") + verb + " '" + path + "': " + std::strerror(error));
+[[noreturn]] void Fail(const std::string& path, int error) {
+    throw ToolError("cannot read '" + Escaped(path) + "': " + std::strerror(error));
 }
 
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) CloseDescriptor(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -39,39 +43,76 @@ private:
     int fd_;
 };
 
-}  // namespace
-
-std::string ReadWholeFile(const std::string& path, InputFile* identity) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0) Fail("read", path, errno);
+// Reads the regular file at `path` block by block into `bytes`: `take(block)` appends what it
+// keeps of each and returns false to stop. With `limitBySize` a file larger than the limit is
+// refused before it is read. Returns the file's size.
+template <typename Take>
+std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limitBySize,
+                         std::string& bytes, const Take& take) {
+    Descriptor file(RetryInterrupted(
+        [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+    if (file.Get() < 0) Fail(path, errno);
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) Fail("read", path, errno);
-    if (S_ISDIR(info.st_mode)) Fail("read", path, EISDIR);
-    if (!S_ISREG(info.st_mode)) throw ToolError("cannot read '" + path + "': not a regular file");
+    if (::fstat(file.Get(), &info) != 0) Fail(path, errno);
+    if (S_ISDIR(info.st_mode)) Fail(path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw ToolError("cannot read '" + Escaped(path) + "': not a regular file");
     ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
 
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxReadSize) TooLarge(path);
-    if (identity) *identity = InputFile{path, info.st_dev, info.st_ino};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (limitBySize && size > kMaxReadSize) TooLarge(path);
+    if (identity) *identity = InputFile{path, IdentityOf(info)};
+    if (limitBySize) bytes.reserve(static_cast<std::size_t>(size));
 
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char block[65536];
     for (;;) {
         const ssize_t n = ::read(file.Get(), block, sizeof block);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail("read", path, errno);
+            Fail(path, errno);
         }
         if (n == 0) break;
-        // A file that grows while it is read is held to the same limit.
-        if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadSize) TooLarge(path);
-        bytes.append(block, static_cast<std::size_t>(n));
+        if (!take(std::string_view(block, static_cast<std::size_t>(n)))) break;
     }
+    return size;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, InputFile* identity) {
+    std::string bytes;
+    ReadBlocks(path, identity, true, bytes, [&](std::string_view block) {
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + block.size() > kMaxReadSize) TooLarge(path);
+        bytes += block;
+        return true;
+    });
     return bytes;
+}
+
+StoredFile ReadStoredFile(const std::string& path, InputFile* identity) {
+    StoredFile stored;
+    stored.size = ReadBlocks(path, identity, false, stored.bytes, [&](std::string_view block) {
+        const std::size_t end = block.find(kStoredEnd);
+        const std::size_t before = end == std::string_view::npos ? block.size() : end;
+        if (stored.bytes.size() + before > kMaxReadSize)
+            TooLarge(path, " before its first stored byte 26, where the program stops reading");
+        stored.bytes += block.substr(0, end == std::string_view::npos ? before : before + 1);
+        return end == std::string_view::npos;
+    });
+    // A file that grows while it is read is larger than it said.
+    if (stored.size < stored.bytes.size()) stored.size = stored.bytes.size();
+    return stored;
 }
 
 void WriteWholeFile(const std::string& path, const OutputPieces& produce, const InputFile* input) {
     if (path == "-") {
+        struct stat out {};
+        if (input && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
+            IdentityOf(out) == input->identity) {
+            throw ToolError(CannotWrite(
+                "-", "it is the input file '" + Escaped(input->name) + "'; nothing written"));
+        }
         WritePieces(STDOUT_FILENO, produce, "-");
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing for the tool, with messages that name the file.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,21 @@
 // is a file of more than 256 MiB. `identity`, when given, receives the file's name and inode.
 std::string ReadWholeFile(const std::string& path, InputFile* identity = nullptr);
 
+// A stored question file as far as the program reads it.
+struct StoredFile {
+    // Up to and including the first byte 26, or the whole file when it has none.
+    std::string bytes;
+    // The size of the whole file, bytes after the first 26 included.
+    std::uint64_t size = 0;
+};
+
+// Reads a stored question file as ReadWholeFile does, but only up to its first byte 26, where the
+// program stops: the 256 MiB limit holds for the bytes before it, whatever follows.
+StoredFile ReadStoredFile(const std::string& path, InputFile* identity = nullptr);
+
 // Replaces the file at `path` with the pieces as ReplaceFile does, or writes them to standard
-// output when `path` is "-". `input` is the file they were made from, which is never replaced.
+// output when `path` is "-". `input` is the file they were made from, which is never replaced,
+// nor written to when it is standard output.
 void WriteWholeFile(const std::string& path, const OutputPieces& produce,
                     const InputFile* input = nullptr);
 void WriteWholeFile(const std::string& path, std::string_view bytes,

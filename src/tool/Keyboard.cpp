@@ -6,19 +6,41 @@
 #include <cerrno>
 #include <csignal>
 
+#include "tool/FatalSignals.h"
+
 namespace {
 
-// For the signal handler, which may only restore and re-raise.
+// For the signal handlers, which may only call async-signal-safe functions.
 termios g_saved;
+termios g_raw;
 volatile std::sig_atomic_t g_active = 0;
 
 // An ESC not followed by another byte within this time is the Escape key alone.
 constexpr int kEscapeSequenceGapMs = 50;
 
-void RestoreAndReraise(int signal) {
+void RestoreTerminal() {
     if (g_active) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+}
+
+// A stop from outside (kill -TSTP; the key itself is read as a byte): the shell gets its terminal
+// back as it was, and the play its raw mode when it goes on.
+extern "C" void StopWithTerminalRestored(int signal) {
+    const int saved = errno;
+    RestoreTerminal();
+    struct sigaction stop {
+    }, mine{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(signal, &stop, &mine);
+    ::raise(signal);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, signal);
+    ::sigprocmask(SIG_UNBLOCK, &self, nullptr);  // stopped here until SIGCONT
+    ::sigprocmask(SIG_BLOCK, &self, nullptr);
+    ::sigaction(signal, &mine, nullptr);
+    if (g_active) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+    errno = saved;
 }
 
 // -1 at the end of input or on a read error.
@@ -60,15 +82,23 @@ RawKeyboard::RawKeyboard() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     g_saved = saved_;
+    g_raw = raw;
     g_active = 1;
-    std::signal(SIGTERM, RestoreAndReraise);
-    std::signal(SIGHUP, RestoreAndReraise);
+    restore_.emplace(RestoreTerminal);
+    struct sigaction stop {};
+    stop.sa_handler = StopWithTerminalRestored;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, nullptr, &previousStop_);
+    if (previousStop_.sa_handler != SIG_IGN) ::sigaction(SIGTSTP, &stop, nullptr);
+    stopHandled_ = true;
     active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
 }
 
 RawKeyboard::~RawKeyboard() {
     if (active_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
     g_active = 0;
+    if (stopHandled_) ::sigaction(SIGTSTP, &previousStop_, nullptr);
 }
 
 int RawKeyboard::ReadAnswer() {

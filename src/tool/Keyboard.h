@@ -2,11 +2,18 @@
 // One key at a time from a terminal on standard input.
 
 #ifndef _WIN32
+#include <signal.h>
 #include <termios.h>
+
+#include <optional>
+
+#include "tool/FatalSignals.h"
 #endif
 
-// Puts the terminal of standard input into non-canonical mode without echo for its lifetime (and
-// back on SIGTERM or SIGHUP). Output processing stays on, so "\n" still starts a new line.
+// Puts the terminal of standard input into non-canonical mode without echo for its lifetime. It
+// is put back on every way out: a return, an exception, Ctrl-C, and every fatal signal from
+// outside (INT, QUIT, TERM, HUP, ...); a stop (SIGTSTP) puts it back until the play goes on.
+// Output processing stays on, so "\n" still starts a new line.
 class RawKeyboard {
 public:
     RawKeyboard();
@@ -23,8 +30,12 @@ public:
 private:
 #ifdef _WIN32
     unsigned long savedMode_ = 0;  // the console input mode
+    bool active_ = false;
 #else
     termios saved_{};
-#endif
     bool active_ = false;
+    std::optional<FatalSignalGuard> restore_;
+    struct sigaction previousStop_ {};
+    bool stopHandled_ = false;
+#endif
 };

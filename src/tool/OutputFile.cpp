@@ -9,21 +9,23 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <optional>
 
+#include "tool/FatalSignals.h"
+#include "tool/Interrupted.h"
+#include "tool/TerminalText.h"
 #include "tool/ToolError.h"
 
 namespace {
 
 // Suffix of the temporary file; a left one (after SIGKILL or a power cut) says what it is.
 constexpr char kTemporaryMark[] = ".slangquiz-file-tmp-XXXXXX";
-// Room for the mark within NAME_MAX (255): a longer target name is cut in the temporary's name.
-constexpr std::size_t kMaxBaseLength = 200;
+constexpr std::size_t kMarkLength = sizeof kTemporaryMark - 1;
 // As the kernel's own limit on a chain of symlinks.
 constexpr int kMaxSymlinks = 40;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw ToolError("cannot write '" + path + "': " + reason);
+    throw ToolError(CannotWrite(path, reason));
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -70,40 +72,53 @@ mode_t CurrentUmask() {
 // handler may only call async-signal-safe functions.
 char g_temporary[PATH_MAX + 1];
 volatile std::sig_atomic_t g_temporaryLive = 0;
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-extern "C" void RemoveTemporaryAndDie(int signal) {
+void RemoveTemporary() {
     if (g_temporaryLive) ::unlink(g_temporary);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
 }
 
-// The temporary file, removed on every way out but SIGKILL and a crash.
+// The longest file name the directory takes (255 on the usual file systems).
+std::size_t NameLimit(const std::string& directory) {
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// The target's name cut to `limit` bytes, never inside a UTF-8 sequence.
+std::string CutName(const std::string& base, std::size_t limit) {
+    if (base.size() <= limit) return base;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(base[end]) & 0xC0) == 0x80) --end;
+    return base.substr(0, end);
+}
+
+// The temporary file, removed on every way out but SIGKILL: a return, an exception and every
+// signal that FatalSignalGuard catches.
 class Temporary {
 public:
     Temporary(const std::string& outPath, const std::string& directory, const std::string& base) {
-        std::string name = directory + "/" + base.substr(0, kMaxBaseLength) + kTemporaryMark;
+        const std::size_t limit = NameLimit(directory);
+        if (limit <= kMarkLength) Fail(outPath, std::strerror(ENAMETOOLONG));
+        const std::string name =
+            directory + "/" + CutName(base, limit - kMarkLength) + kTemporaryMark;
         if (name.size() > PATH_MAX) Fail(outPath, std::strerror(ENAMETOOLONG));
-        std::memcpy(g_temporary, name.c_str(), name.size() + 1);
-        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-            previous_[i] = std::signal(kCleanupSignals[i], RemoveTemporaryAndDie);
-            // A signal ignored by whoever started the tool (nohup, a background job) stays so.
-            if (previous_[i] == SIG_IGN) std::signal(kCleanupSignals[i], SIG_IGN);
-        }
+        guard_.emplace(RemoveTemporary);
         // Created with O_EXCL and mode 0600: never an existing file, never through a symlink.
-        fd_ = ::mkostemp(g_temporary, O_CLOEXEC);
+        fd_ = RetryInterrupted([&] {
+            std::memcpy(g_temporary, name.c_str(), name.size() + 1);
+            return ::mkostemp(g_temporary, O_CLOEXEC);
+        });
         if (fd_ < 0) {
             const int error = errno;
-            Restore();
+            guard_.reset();
             Fail(outPath, std::strerror(error));
         }
         g_temporaryLive = 1;
         path_ = g_temporary;
     }
     ~Temporary() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) CloseDescriptor(fd_);
         if (g_temporaryLive) ::unlink(path_.c_str());
-        Restore();
+        g_temporaryLive = 0;
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
@@ -114,20 +129,15 @@ public:
     int Close() noexcept {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+        return CloseDescriptor(fd);
     }
     // After the rename the name belongs to the target.
     void Release() noexcept { g_temporaryLive = 0; }
 
 private:
-    void Restore() {
-        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
-            std::signal(kCleanupSignals[i], previous_[i]);
-    }
-
+    std::optional<FatalSignalGuard> guard_;
     int fd_ = -1;
     std::string path_;
-    void (*previous_[std::size(kCleanupSignals)])(int) = {};
 };
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -143,6 +153,12 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string CannotWrite(const std::string& name, const std::string& reason) {
+    return (name == "-" ? std::string("cannot write standard output")
+                        : "cannot write '" + Escaped(name) + "'") +
+           ": " + reason;
+}
 
 void WritePieces(int fd, const OutputPieces& produce, const std::string& name) {
     constexpr std::size_t kBlock = 65536;
@@ -174,8 +190,8 @@ void ReplaceFile(const std::string& path, const OutputPieces& produce, const Inp
         if (S_ISDIR(old.st_mode)) Fail(path, std::strerror(EISDIR));
         if (!S_ISREG(old.st_mode))
             Fail(path, std::string("not a regular file but ") + Kind(old.st_mode));
-        if (input && old.st_dev == input->device && old.st_ino == input->inode) {
-            Fail(path, "it is the input file '" + input->name + "'; nothing written");
+        if (input && IdentityOf(old) == input->identity) {
+            Fail(path, "it is the input file '" + Escaped(input->name) + "'; nothing written");
         }
         // A file the user may not write stays refused, as it would be when written in place.
         if (::access(target.c_str(), W_OK) != 0) Fail(path, std::strerror(errno));
@@ -189,14 +205,18 @@ void ReplaceFile(const std::string& path, const OutputPieces& produce, const Inp
     }
     if (::fchmod(temporary.Fd(), mode) != 0) Fail(path, std::strerror(errno));
     WritePieces(temporary.Fd(), produce, path);
-    if (::fsync(temporary.Fd()) != 0) Fail(path, std::strerror(errno));
+    // On disk before it takes the target's name: after a power cut the target is the old file or
+    // the whole new one, never an empty or partial one.
+    if (RetryInterrupted([&] { return ::fsync(temporary.Fd()); }) != 0)
+        Fail(path, std::strerror(errno));
     if (const int error = temporary.Close()) Fail(path, std::strerror(error));
     if (::rename(temporary.Path().c_str(), target.c_str()) != 0) Fail(path, std::strerror(errno));
     temporary.Release();
     // The rename itself reaches the disk with the directory; a failure here loses nothing.
-    const int directory = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = RetryInterrupted(
+        [&] { return ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (directory >= 0) {
-        (void)::fsync(directory);
-        ::close(directory);
+        (void)RetryInterrupted([&] { return ::fsync(directory); });
+        CloseDescriptor(directory);
     }
 }

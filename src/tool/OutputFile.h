@@ -4,29 +4,28 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "runtime/FileIdentity.h"
+
 // The file a command read, which its output must never replace.
 struct InputFile {
     std::string name;
-#ifdef _WIN32
-    std::uint32_t device = 0;  // volume serial number
-    std::uint64_t inode = 0;   // file index
-#else
-    dev_t device = 0;
-    ino_t inode = 0;
-#endif
+    FileIdentity identity;
 };
 
 // Makes a file's bytes a piece at a time, handing each to `put`: an output as large as a whole
 // question file is then never held in memory a second time.
 using OutputPieces = std::function<void(const std::function<void(std::string_view)>& put)>;
 
-// Writes the pieces to `fd` in blocks of 64 KiB. Raises ToolError "cannot write 'NAME': REASON"
-// at the first failing write; the pieces after it are not made.
+// The one wording of every failed output: "cannot write 'NAME': REASON", or for NAME "-",
+// "cannot write standard output: REASON". NAME is shown escaped.
+std::string CannotWrite(const std::string& name, const std::string& reason);
+
+// Writes the pieces to `fd` in blocks of 64 KiB. Raises ToolError CannotWrite(name, ...) at the
+// first failing write; the pieces after it are not made.
 void WritePieces(int fd, const OutputPieces& produce, const std::string& name);
 
 // Writes the pieces to a new file beside the target, syncs it and renames it over the target. A

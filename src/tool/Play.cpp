@@ -10,30 +10,18 @@
 #include "quiz/QuestionFile.h"
 #include "quiz/QuestionLines.h"
 #include "quiz/QuizState.h"
+#include "quiz/QuizTexts.h"
 #include "runtime/Cp1251.h"
 #include "runtime/Exception.h"
 #include "runtime/Random.h"
+#include "runtime/TextRules.h"
+#include "tool/FileKind.h"
 #include "tool/Files.h"
 #include "tool/Keyboard.h"
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 namespace {
-
-// The program's own texts, as its windows show them.
-constexpr const char* kFailureText = "К сожалению, Вы не смогли пройти тест.";
-constexpr std::array<const char*, 8> kCongratulations = {
-    "Поздравляю Вас! Вы прошли этот нелегкий тест! Вас ",
-    "можно по праву называть знатоком компьютерного ",
-    "сленга. Вам не страшно никакое чат-общение даже с ",
-    "самым \"сленговым\" человеком. Вы с легкостью сможете ",
-    "отвечать ему и при этом задавать свои, отнють не всем ",
-    "понятные, даже самым лучшим сленговикам, фразы! Вам ",
-    "не страшно хождение по Рунету, Вы знаете ВСЕ!!!",
-    "                             !!! Еще раз поздравляю вас !!!",
-};
-constexpr const char* kQuestionLabel = "ВОПРОС, НА КОТОРЫЙ ВЫ ДОЛЖНЫ ОТВЕТИТЬ:";
-constexpr const char* kAnswerLabel = "ВЫБЕРЕТЕ ВАШ ВАРИАНТ ОТВЕТА:";
-constexpr std::array<const char*, 4> kInitialCaptions = {"А.", "Б.", "В.", "Г."};
 
 // Where the quiz is shown and the answers come from.
 class Player : public QuestionView {
@@ -70,8 +58,8 @@ public:
         ++lineNumber_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() == 1 && line[0] >= '1' && line[0] <= '4') return line[0] - '0';
-        throw ToolError("play: input line " + std::to_string(lineNumber_) + " is '" + line +
-                        "', not an answer 1 to 4");
+        throw ToolError(
+            Format("play: input line {1} is '{2}', not an answer 1 to 4", lineNumber_, line));
     }
 
 private:
@@ -83,28 +71,25 @@ class ScreenPlayer : public Player {
 public:
     ScreenPlayer() {
         if (::isatty(STDIN_FILENO)) keyboard_ = std::make_unique<RawKeyboard>();
-        for (std::size_t k = 0; k < captions_.size(); ++k) captions_[k] = kInitialCaptions[k];
+        for (std::size_t k = 0; k < captions_.size(); ++k) captions_[k] = kInitialAnswerCaptions[k];
     }
 
     void ClearQuestion() override { question_.clear(); }
     void ShowQuestion(std::string_view text) override { question_.push_back(Cp1251ToUtf8(text)); }
     void SetAnswerCaption(int K, std::string_view text) override {
-        captions_[static_cast<std::size_t>(K - 1)] = ButtonText(Cp1251ToUtf8(text));
+        // A single '&' underlines the next character, which a terminal line cannot show.
+        captions_[static_cast<std::size_t>(K - 1)] = ShownCaption(Cp1251ToUtf8(text));
     }
-    // As the error box shows it: a full stop added unless the message ends in one of the
-    // characters up to '.' (blank, '!', ')', '.', ...).
+    // As the error box shows it, with its full stop.
     void ShowError(const std::string& message) override {
         std::cout.flush();
-        std::cerr << "Error: " << message
-                  << (!message.empty() && static_cast<unsigned char>(message.back()) > '.' ? "."
-                                                                                           : "")
-                  << '\n';
+        std::cerr << "Error: " << WithFullStop(message) << '\n';
     }
     void ShowOutcome(AnswerOutcome outcome) override {
-        if (outcome == AnswerOutcome::Failed) std::cout << '\n' << kFailureText << '\n';
+        if (outcome == AnswerOutcome::Failed) std::cout << '\n' << kFailureMessage << '\n';
         if (outcome == AnswerOutcome::Passed) {
             std::cout << '\n';
-            for (const char* line : kCongratulations) std::cout << line << '\n';
+            for (const char* line : kCongratulationLines) std::cout << line << '\n';
         }
     }
     int NextAnswer() override {
@@ -116,20 +101,6 @@ public:
     }
 
 private:
-    // A button caption shows "&&" as "&" and drops a single '&' (it underlines the next
-    // character, which a terminal line cannot show).
-    static std::string ButtonText(const std::string& caption) {
-        std::string shown;
-        for (std::size_t i = 0; i < caption.size(); ++i) {
-            if (caption[i] == '&') {
-                if (i + 1 < caption.size() && caption[i + 1] == '&') shown += '&', ++i;
-                continue;
-            }
-            shown += caption[i];
-        }
-        return shown;
-    }
-
     // Any line but q or a digit 1 to 4, blanks around it allowed, is passed over.
     static int ReadAnswerLine() {
         for (std::string line; std::getline(std::cin, line);) {
@@ -144,9 +115,9 @@ private:
     }
 
     void Draw() {
-        std::cout << '\n' << kQuestionLabel << '\n';
+        std::cout << '\n' << kQuestionLabelText << '\n';
         for (const std::string& line : question_) std::cout << "  " << line << '\n';
-        std::cout << kAnswerLabel << '\n';
+        std::cout << kAnswerLabelText << '\n';
         for (std::size_t k = 0; k < captions_.size(); ++k) {
             std::cout << "  " << k + 1 << "  " << captions_[k] << '\n';
         }
@@ -155,13 +126,22 @@ private:
 
     std::unique_ptr<RawKeyboard> keyboard_;
     std::vector<std::string> question_;
-    std::array<std::string, 4> captions_;
+    std::array<std::string, kAnswers> captions_;
 };
 
 bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
     // Read before the quiz begins, so that a missing FILE is a usage error, not a played one.
     std::string stored;
-    if (options.file) stored = ReadWholeFile(*options.file);
+    if (options.file) {
+        stored = ReadWholeFile(*options.file);
+        if (!LooksScrambled(stored) && LooksLikeSource(*options.file, stored)) {
+            throw ToolError(
+                Format("play: '{1}' is a question source, not a question file made "
+                       "by pack: 'slangquiz-file pack {1}' makes Data.txt from it, "
+                       "and 'slangquiz-file play' then plays that",
+                       *options.file));
+        }
+    }
     try {
         if (options.file) {
             lines.AdoptText(DecodeInPlace(std::move(stored)));

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "quiz/QuestionFile.h"
+#include "quiz/QuizTexts.h"
 #include "runtime/Cp1251.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -10,8 +11,6 @@ TForm1* Form1 = nullptr;
 QuizState Quiz;
 
 namespace {
-
-constexpr char kFailureMessage[] = "К сожалению, Вы не смогли пройти тест.";
 
 TFont BoldFont(int height) {
     TFont font;
@@ -37,7 +36,7 @@ TForm1::TForm1() {
 
     Label1 = new TLabel(this);
     Label1->SetBounds(8, 8, 265, 13);
-    Label1->SetCaption("ВОПРОС, НА КОТОРЫЙ ВЫ ДОЛЖНЫ ОТВЕТИТЬ:");
+    Label1->SetCaption(kQuestionLabelText);
 
     Memo1 = new TMemo(this);
     Memo1->SetBounds(8, 24, 513, 129);
@@ -48,7 +47,7 @@ TForm1::TForm1() {
 
     Label2 = new TLabel(this);
     Label2->SetBounds(8, 160, 188, 13);
-    Label2->SetCaption("ВЫБЕРЕТЕ ВАШ ВАРИАНТ ОТВЕТА:");
+    Label2->SetCaption(kAnswerLabelText);
 
     // Answer 1 top left, 2 top right, 3 bottom left, 4 bottom right.
     const struct {
@@ -57,10 +56,10 @@ TForm1::TForm1() {
         const char* caption;
         void (TForm1::*click)();
     } answers[] = {
-        {&Button1, 8, 184, "А.", &TForm1::Button1Click},
-        {&Button2, 272, 184, "Б.", &TForm1::Button2Click},
-        {&Button3, 8, 224, "В.", &TForm1::Button3Click},
-        {&Button4, 272, 224, "Г.", &TForm1::Button4Click},
+        {&Button1, 8, 184, kInitialAnswerCaptions[0], &TForm1::Button1Click},
+        {&Button2, 272, 184, kInitialAnswerCaptions[1], &TForm1::Button2Click},
+        {&Button3, 8, 224, kInitialAnswerCaptions[2], &TForm1::Button3Click},
+        {&Button4, 272, 224, kInitialAnswerCaptions[3], &TForm1::Button4Click},
     };
     int tabOrder = 1;
     for (const auto& a : answers) {

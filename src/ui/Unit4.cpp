@@ -40,8 +40,9 @@ TAboutBox::TAboutBox() {
     Version->SetBounds(88, 40, 58, 13);
     Version->SetCaption("Версия: 1.0");
 
-    // Copyright and Label1 (the author, the terms of distribution) were given no place or text
-    // of their own; these fill the free space between Version and Comments.
+    // Copyright names the author and Label1 the terms of distribution (the program's licence is
+    // MIT, as in LICENSE). Their places fill the free space between Version and Comments; Label1
+    // shows two lines at most, as Comments does.
     Copyright = new TLabel(Panel1);
     Copyright->SetBounds(88, 64, 0, 13);
     Copyright->SetCaption("Автор: DIMOR_k");
@@ -65,5 +66,5 @@ TAboutBox::TAboutBox() {
     Label1->SetAutoSize(false);
     Label1->SetWordWrap(true);
     Label1->SetCaption(
-        "Программа распространяется свободно: её можно использовать и передавать другим.");
+        "Лицензия MIT: программу можно свободно использовать, изменять и распространять.");
 }

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# The real program in a real X session (Xvfb, xfwm4), driven by xdotool as a user would drive it:
-# a passed quiz, a failed one, the About box between two questions, a run without Data.txt; then
-# what desktops bring: fullscreen requests, a dark palette, a Russian locale, no display.
+# The real program in a real X session (Xvfb and a window manager as it comes), driven by xdotool
+# as a user would drive it. Under xfwm4 (the default): a passed quiz, a failed one, the About box
+# between two questions, a run without Data.txt; then what desktops bring: fullscreen requests, a
+# dark palette, Russian and right-to-left locales, no display. Under every manager: what each
+# window tells the manager about its caption, a minimise request to the Info dialog, Alt+F4 on
+# it, the About box centred on the whole screen (fluxbox has a panel), maximise on one axis and
+# fullscreen on the main window and a message box.
 #
-#   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR
+#   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR [xfwm4|openbox|fluxbox]
 #
 # Set E2E_SHOTS=DIR to keep a screenshot of every step there, and E2E_PALETTE=dark to run every
-# step under a dark desktop palette.
+# step under a dark desktop palette. XSESSION_DISPLAY picks the session's display number and
+# E2E_GONE_DISPLAY the number of a display that must not exist (default: the first free from 190).
 set -euo pipefail
 
 program=$(readlink -f "$1")
 tool=$(readlink -f "$2")
 fixtures=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
+export XSESSION_WM=${4:-xfwm4}
 
 # shellcheck source=tests/e2e/xsession.sh
 source "$here/xsession.sh"
@@ -35,7 +41,7 @@ step=0
 shot() {
   [ -n "$shots" ] || return 0
   step=$((step + 1))
-  import -window root "$shots/$(printf '%02d' "$step")-$1.png"
+  import -window root "$shots/$XSESSION_WM-$(printf '%02d' "$step")-$1.png"
 }
 
 fail() {
@@ -155,9 +161,10 @@ printf '%s\n' '[Colors:Window]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=23
   '[Colors:View]' 'BackgroundNormal=35,38,41' 'ForegroundNormal=239,240,241' \
   '[Colors:Button]' 'BackgroundNormal=49,54,59' 'ForegroundNormal=239,240,241' \
   >"$dark_config/kdeglobals"
-# Without a session bus the KDE theme's D-Bus library leaks a buffer, which is not ours to mend.
+# Without a session bus the KDE theme's D-Bus library leaks a buffer, which is not ours to mend:
+# tests/lsan.supp (LSAN_OPTIONS, set by the test's registration) suppresses that library.
 dark_env=(XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
-  XDG_CONFIG_HOME="$dark_config" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  XDG_CONFIG_HOME="$dark_config")
 palette_env=()
 if [ "${E2E_PALETTE:-}" = dark ]; then palette_env=("${dark_env[@]}"); fi
 
@@ -204,6 +211,144 @@ new_dir() {
   fi
   echo "$dir"
 }
+
+# What window $1 asks of the manager: Motif flags, functions, decorations; window type; whether
+# it carries an icon (not under openbox). One line, e.g. "0x3, 0x4, 0xa DIALOG no-icon".
+asks() {
+  local motif type icon=icon
+  motif=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= \(0x[0-9a-f]*, 0x[0-9a-f]*, 0x[0-9a-f]*\).*/\1/p')
+  type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE | sed -n 's/.*_NET_WM_WINDOW_TYPE_//p')
+  xprop -id "$1" _NET_WM_ICON | grep -q 'not found' && icon=no-icon
+  # openbox writes its own default icon on a window that has none.
+  [ "$XSESSION_WM" != openbox ] || icon=
+  echo "$motif $type${icon:+ $icon}"
+}
+expect_asks() {
+  local got
+  got=$(asks "$1")
+  [ "$got" = "$2" ] || fail "$3: asks the manager '$got', expected '$2'"
+}
+# The actions the manager grants window $1, without the prefix, sorted, space-separated.
+granted() {
+  xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/_NET_WM_ACTION_//g; s/, /\n/g' | sort | paste -sd ' '
+}
+
+# Fails unless window $1 is on the screen (mapped and not iconic) within 3 s.
+comes_back() {
+  local i
+  for i in $(seq 30); do
+    if xwininfo -id "$1" | grep -q 'Map State: IsViewable' &&
+      ! xprop -id "$1" _NET_WM_STATE | grep -q HIDDEN; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The client area's top-left corner of window $1 on the screen.
+client_origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
+
+# Maximise on one axis, then fullscreen: window $1 keeps client size $2, takes neither state and
+# ends where it stood (fluxbox puts it back one pixel off after fullscreen).
+refuses_stretching() {
+  local i size= how x y x0 y0
+  read -r x0 y0 < <(client_origin "$1")
+  for how in maximized_vert maximized_horz fullscreen; do
+    wmctrl -i -r "$1" -b add,$how || fail "$3: wmctrl could not send $how"
+    sleep 0.5
+    for i in $(seq 30); do
+      size=$(client_size "$1")
+      if [ "$size" = "$2" ] && ! xprop -id "$1" _NET_WM_STATE | grep -q 'MAXIMIZED\|FULLSCREEN'; then
+        break
+      fi
+      sleep 0.1
+    done
+    [ "$size" = "$2" ] || fail "$3: after $how the client area is $size, not $2"
+    xprop -id "$1" _NET_WM_STATE | grep -q 'MAXIMIZED\|FULLSCREEN' &&
+      fail "$3: after $how the window is in state $(xprop -id "$1" _NET_WM_STATE)"
+    sleep 0.3
+    read -r x y < <(client_origin "$1")
+    [ $((x - x0)) -le 1 ] && [ $((x0 - x)) -le 1 ] && [ $((y - y0)) -le 1 ] && [ $((y0 - y)) -le 1 ] ||
+      fail "$3: after $how the window stands at $x, $y, not at $x0, $y0"
+  done
+  return 0
+}
+
+# The frame's top-left corner of window $1 on the screen: client position less the frame extents.
+frame_origin() {
+  local x y left top
+  read -r x y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+  IFS=', ' read -r left _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  echo "$((x - left)) $((y - top))"
+}
+frame_size() {
+  local w h left right top bottom
+  IFS=x read -r w h <<<"$(client_size "$1")"
+  IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  echo "$((w + left + right)) $((h + top + bottom))"
+}
+
+# Whether the frame of window $1 stands, within 2 s, where the screen formula puts it:
+# ((screen width - frame width) div 2, (screen height - frame height) div 2). Sets `want`.
+centred() {
+  local i w h fw fh
+  read -r w h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+  for i in $(seq 20); do
+    read -r fw fh < <(frame_size "$1")
+    want="$(((w - fw) / 2)) $(((h - fh) / 2))"
+    [ "$(frame_origin "$1")" = "$want" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The cases every manager runs. Info and congratulations: caption alone (no close function where
+# the manager closes by Alt+F4 without it: all three here), no icon; About: move and close, no
+# icon; the main window: move, minimise, close, with its icon and system menu.
+window_manager_cases() {
+  local dir info main about box want icon=' icon' no_icon=' no-icon'
+  if [ "$XSESSION_WM" = openbox ]; then icon='' no_icon=''; fi
+  dir=$(new_dir "wm-$XSESSION_WM" one.txt)
+  start_in "$dir"
+  info=$(wait_window "$info_title") || fail "$XSESSION_WM: the Info dialog did not come up"
+  expect_asks "$info" "0x3, 0x4, 0xa DIALOG$no_icon" "$XSESSION_WM: the Info dialog"
+  echo "# $XSESSION_WM grants the Info dialog: $(granted "$info")"
+  shot info
+  # A minimise request, as a taskbar or openbox's own minimise button sends it.
+  xdotool windowminimize "$info"
+  sleep 0.3
+  comes_back "$info" || fail "$XSESSION_WM: the minimised Info dialog stayed off the screen"
+  xdotool windowactivate --sync "$info" key alt+F4
+  wait_gone "$info_title" || fail "$XSESSION_WM: Alt+F4 did not close the Info dialog"
+  main=$(wait_window "$main_title") || fail "$XSESSION_WM: no main window after Alt+F4 on Info"
+  expect_asks "$main" "0x3, 0x2c, 0x3a NORMAL$icon" "$XSESSION_WM: the main window"
+  echo "# $XSESSION_WM grants the main window: $(granted "$main")"
+  shot main
+  refuses_stretching "$main" 531x296 "$XSESSION_WM: the main window"
+  click "$main" "${about_button[@]}"
+  about=$(wait_window "$about_title") || fail "$XSESSION_WM: the About box did not open"
+  expect_asks "$about" "0x3, 0x24, 0xa DIALOG$no_icon" "$XSESSION_WM: the About box"
+  echo "# $XSESSION_WM grants the About box: $(granted "$about")"
+  shot about
+  centred "$about" || fail "$XSESSION_WM: the About box's frame is at $(frame_origin "$about"), not at $want"
+  xdotool windowminimize "$about"
+  sleep 0.3
+  comes_back "$about" || fail "$XSESSION_WM: the minimised About box stayed off the screen"
+  key_to "$about" Return
+  wait_gone "$about_title" || fail "$XSESSION_WM: Enter did not close the About box"
+  answer 2
+  box=$(wait_window Information) || fail "$XSESSION_WM: no failure message"
+  shot failure-message
+  centred "$box" || fail "$XSESSION_WM: the failure message's frame is at $(frame_origin "$box"), not at $want"
+  refuses_stretching "$box" "$(client_size "$box")" "$XSESSION_WM: the failure message"
+  key_to "$box" Return
+  expect_exit 0 "$XSESSION_WM"
+  echo "ok - $XSESSION_WM: captions as asked, minimise refused, Alt+F4, the About box centred, no stretching"
+}
+
+window_manager_cases
+if [ "$XSESSION_WM" != xfwm4 ]; then exit 0; fi
 
 # 1. Two records, both answered right (button 1 is right in both), with the About box in between.
 dir=$(new_dir passed two.txt)
@@ -310,10 +455,45 @@ for case in "ru_RU.UTF-8 qtbase_ru.qm" "C.UTF-8"; do
 done
 echo "ok - a Russian locale loads Qt's Russian translation, the C locale none"
 
+# Under a right-to-left translation the main window is the same, pixel for pixel, as under
+# Russian; under the C locale WM_NAME holds the caption labelled as what it is.
+picture=()
+for locale in ru_RU.UTF-8 he_IL.UTF-8; do
+  dir=$(new_dir "direction-$locale" one.txt)
+  start_in "$dir" "$locale"
+  info=$(wait_window_of "$pid" '') || fail "locale $locale: no window came up"
+  click "$info" "${ready_button[@]}"
+  main=$(wait_window_of "$pid" DIMOR_k) || fail "locale $locale: the main window did not come up"
+  sleep 0.3
+  shot "direction-$locale"
+  import -window "$main" "$work/$locale.png"
+  picture+=("$work/$locale.png")
+  wmctrl -i -c "$main"
+  expect_exit 0 "locale $locale"
+done
+differ=$(compare -metric AE "${picture[@]}" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "he_IL: the main window differs from ru_RU in $differ pixels"
+dir=$(new_dir wm-name one.txt)
+start_in "$dir" C
+info=$(wait_window_of "$pid" '') || fail "locale C: no window came up"
+name=$(LC_ALL=C.UTF-8 xprop -id "$info" WM_NAME)
+[ "$name" = "WM_NAME(UTF8_STRING) = \"$info_title\"" ] || fail "locale C: $name"
+xdotool windowactivate --sync "$info" key alt+F4
+main=$(wait_window_of "$pid" DIMOR_k) || fail "locale C: the main window did not come up"
+wmctrl -i -c "$main"
+expect_exit 0 "locale C"
+echo "ok - right to left the main window is as in Russian; WM_NAME holds the caption under C"
+
 # 7. No display: one line on standard error and exit status 1, no abort. A Wayland session's
 # WAYLAND_DISPLAY makes Qt try Wayland first; the line must still name the X display it failed on.
-gone=190
-while [ -e "/tmp/.X$gone-lock" ] || [ -e "/tmp/.X11-unix/X$gone" ]; do gone=$((gone + 1)); done
+gone=${E2E_GONE_DISPLAY:-190}
+if [ -z "${E2E_GONE_DISPLAY:-}" ]; then
+  while [ -e "/tmp/.X$gone-lock" ] || [ -e "/tmp/.X11-unix/X$gone" ]; do gone=$((gone + 1)); done
+fi
+# A runtime directory of its own: without one (a root shell, sudo, a container) Qt's Wayland
+# plugin says so instead of naming the display it could not reach.
+runtime="$work/runtime"
+mkdir -m 0700 "$runtime"
 # Each case: what it is | the display the line names | the environment's changes.
 for case in "none||-u DISPLAY -u WAYLAND_DISPLAY" "gone| :$gone|-u WAYLAND_DISPLAY DISPLAY=:$gone" \
   "Wayland only||-u DISPLAY WAYLAND_DISPLAY=slangquiz-no-such-display" \
@@ -321,7 +501,8 @@ for case in "none||-u DISPLAY -u WAYLAND_DISPLAY" "gone| :$gone|-u WAYLAND_DISPL
   IFS='|' read -r name display changes <<<"$case"
   read -r -a settings <<<"$changes"
   code=0
-  env -u QT_QPA_PLATFORM "${settings[@]}" "$program" 2>"$work/no-display.txt" || code=$?
+  env -u QT_QPA_PLATFORM "${settings[@]}" XDG_RUNTIME_DIR="$runtime" "$program" \
+    2>"$work/no-display.txt" || code=$?
   said=$(cat "$work/no-display.txt")
   [ "$code" -eq 1 ] || fail "no display ($name): exit code $code, expected 1: $said"
   [ "$(wc -l <"$work/no-display.txt")" -eq 1 ] || fail "no display ($name): not one line: $said"

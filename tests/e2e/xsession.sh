@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A private X session for screenshots and end-to-end runs: Xvfb on a free display, with xfwm4 as
-# the window manager (the one manager that frames our four kinds of window as the old system did;
-# its button layout "|HMC" puts title, minimise, maximise, close in that order and no icon).
+# A private X session for screenshots and end-to-end runs: Xvfb on a free display, with a window
+# manager as it comes (a fresh HOME and settings folder, nothing of ours): xfwm4 by default, or
+# openbox or fluxbox. Users meet the program under their manager's defaults, so that is what the
+# tests see.
 #
-# Needs only the Debian packages xvfb, xfwm4, dbus and x11-utils (xdotool and imagemagick for
-# driving and for screenshots).
+# Needs the Debian packages xvfb, x11-utils and the manager's (xfwm4 and dbus, openbox, fluxbox);
+# xdotool and imagemagick for driving and for screenshots.
 #
 # Run a command inside a session; the exit status is the command's:
 #     tests/e2e/xsession.sh run COMMAND [ARGS...]
@@ -15,11 +16,13 @@
 #     xsession_start || exit 1       # exports DISPLAY; sets EXIT, INT and TERM traps that stop
 #                                    # the session (and, on INT or TERM, exit: meant for scripts)
 #     ...                            # xdotool, import -window root x.png, the program under test
-#     xsession_stop                  # ends xfwm4 and Xvfb, removes the temporary directory
+#     xsession_stop                  # ends the manager and Xvfb, removes the temporary directory
 #
 # xsession_start also unsets XDG_CURRENT_DESKTOP (with GNOME or XFCE there, Qt loads the GTK
 # platform theme and starts twice as slowly) and WAYLAND_DISPLAY (so Qt picks X).
 # Settings, read by xsession_start:
+#     XSESSION_WM       xfwm4 (default), openbox or fluxbox
+#     XSESSION_DISPLAY  the display number to use; without it the first free one from 90 up
 #     XSESSION_SCREEN   screen geometry, default 1280x1024x24
 #     XSESSION_TIMEOUT  seconds to wait for the server and for the manager each, default 10
 # Between start and stop do not call a bare `wait`: the session's processes are background jobs
@@ -85,11 +88,15 @@ _xs_wm_up() {
   [[ $answer == *"window id # 0x"* ]]
 }
 
-# Starts Xvfb on the first free display from 90 up. Two sessions started at once may pick the
-# same number; the X server's own lock file decides, and the loser moves on to the next number.
+# Starts Xvfb on the first free display from 90 up, or on XSESSION_DISPLAY alone. Two sessions
+# started at once may pick the same number; the X server's own lock file decides, and the loser
+# moves on to the next number.
 _xs_start_server() {
-  local n rc
-  for ((n = 90; n < 190; n++)); do
+  local n rc first=90 last=189
+  if [ -n "${XSESSION_DISPLAY:-}" ]; then
+    first=$XSESSION_DISPLAY last=$XSESSION_DISPLAY
+  fi
+  for ((n = first; n <= last; n++)); do
     # X servers keep their lock files and sockets at these fixed places.
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 "${XSESSION_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
@@ -109,32 +116,29 @@ _xs_start_server() {
       return 1
     fi
   done
-  _xs_fail "no free display among :90 to :189"
+  _xs_fail "no free display among :$first to :$last"
   return 1
 }
 
-_xs_write_wm_settings() {
-  local dir="$_xs_dir/config/xfce4/xfconf/xfce-perchannel-xml"
-  mkdir -p "$dir" || return 1
-  cat >"$dir/xfwm4.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfwm4" version="1.0">
-  <property name="general" type="empty">
-    <property name="button_layout" type="string" value="|HMC"/>
-    <property name="use_compositing" type="bool" value="false"/>
-  </property>
-</channel>
-EOF
-}
-
-# dbus-run-session gives xfwm4 a bus of its own (xfwm4 needs one for its settings); the bus and
-# the settings service end by themselves once xfwm4 has ended.
-# The inner shell writes its pid, which exec makes xfwm4's, for stop to end.
+# xfwm4: dbus-run-session gives it a bus of its own (xfwm4 needs one for its settings); the bus and
+# the settings service end by themselves once xfwm4 has ended. The others run straight. Either
+# way the inner shell writes its pid, which exec makes the manager's, for stop to end.
 _xs_start_wm() {
+  local wm=${XSESSION_WM:-xfwm4} launch=()
+  mkdir -p "$_xs_dir/home" "$_xs_dir/config" || return 1
   # shellcheck disable=SC2016 # $$ and $1 belong to the inner shell
-  XDG_CONFIG_HOME="$_xs_dir/config" NO_AT_BRIDGE=1 dbus-run-session -- \
-    sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off --sm-client-disable' sh "$_xs_dir/wm.pid" \
-    >"$_xs_dir/xfwm4.log" 2>&1 &
+  case $wm in
+  xfwm4)
+    launch=(dbus-run-session -- sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off --sm-client-disable')
+    ;;
+  openbox | fluxbox) launch=(sh -c 'echo $$ >"$1"; exec '"$wm") ;;
+  *)
+    _xs_fail "XSESSION_WM=$wm: not one of xfwm4, openbox, fluxbox"
+    return 1
+    ;;
+  esac
+  HOME="$_xs_dir/home" XDG_CONFIG_HOME="$_xs_dir/config" NO_AT_BRIDGE=1 \
+    "${launch[@]}" sh "$_xs_dir/wm.pid" >"$_xs_dir/wm.log" 2>&1 &
   _xs_bus_pid=$!
   local rc=0
   _xs_wait_for "$_xs_bus_pid" _xs_wm_up || rc=$?
@@ -142,10 +146,10 @@ _xs_start_wm() {
   if [ $rc -eq 0 ]; then
     return 0
   elif [ $rc -eq 2 ]; then
-    _xs_fail "xfwm4 ended before it managed the screen: $(tail -n 5 "$_xs_dir/xfwm4.log")"
+    _xs_fail "$wm ended before it managed the screen: $(tail -n 5 "$_xs_dir/wm.log")"
   else
-    _xs_fail "xfwm4 did not set _NET_SUPPORTING_WM_CHECK within ${XSESSION_TIMEOUT:-10} s:" \
-      "$(tail -n 5 "$_xs_dir/xfwm4.log")"
+    _xs_fail "$wm did not set _NET_SUPPORTING_WM_CHECK within ${XSESSION_TIMEOUT:-10} s:" \
+      "$(tail -n 5 "$_xs_dir/wm.log")"
   fi
   return 1
 }
@@ -156,9 +160,9 @@ xsession_start() {
     return 1
   fi
   local tool
-  for tool in Xvfb xfwm4 dbus-run-session xdpyinfo xprop; do
+  for tool in Xvfb "${XSESSION_WM:-xfwm4}" dbus-run-session xdpyinfo xprop; do
     if ! command -v "$tool" >/dev/null; then
-      _xs_fail "$tool is missing (Debian packages: xvfb xfwm4 dbus x11-utils)"
+      _xs_fail "$tool is missing (Debian packages: xvfb ${XSESSION_WM:-xfwm4} dbus x11-utils)"
       return 1
     fi
   done
@@ -167,7 +171,7 @@ xsession_start() {
   trap xsession_stop EXIT
   trap 'xsession_stop; exit 130' INT
   trap 'xsession_stop; exit 143' TERM
-  if _xs_write_wm_settings && _xs_start_server && _xs_start_wm; then
+  if _xs_start_server && _xs_start_wm; then
     return 0
   fi
   xsession_stop
@@ -198,7 +202,7 @@ _xs_leftovers() {
 xsession_stop() {
   local i pid
   _xs_end "$_xs_wm_pid"
-  # Without xfwm4 the bus ends by itself, taking the settings service along; give it 3 s.
+  # Without xfwm4 its bus ends by itself, taking the settings service along; give it 3 s.
   if [ -n "$_xs_dir" ]; then
     for ((i = 0; i < 60; i++)); do
       [ -n "$(_xs_leftovers)" ] || break

@@ -45,6 +45,30 @@ private slots:
         QCOMPARE(Application, &app);
     }
 
+    // Qt's Hebrew, Arabic and Persian translations turn the application right to left; the
+    // program's Russian captions must not be mirrored, while Qt's own texts stay translated.
+    void leftToRightUnderARightToLeftTranslation_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("he_IL") << "he_IL";
+        QTest::newRow("ar_EG") << "ar_EG";
+        QTest::newRow("fa_IR") << "fa_IR";
+    }
+    void leftToRightUnderARightToLeftTranslation() {
+        QFETCH(QString, locale);
+        const QLocale old;
+        QLocale::setDefault(QLocale(locale));
+        TApplication app("lifecycle");
+        QLocale::setDefault(old);
+        QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"),
+                 QString("RTL"));
+        TForm* form = nullptr;
+        app.CreateForm(form);
+        auto* button = new TButton(form);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QVERIFY(form->isLeftToRight());
+        QVERIFY(button->isLeftToRight());
+    }
+
     void formsHiddenMainFirstDestroyedInReverse() {
         {
             TApplication app("lifecycle");

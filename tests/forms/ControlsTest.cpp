@@ -9,6 +9,7 @@
 #include <set>
 
 #include "forms/Forms.h"
+#include "forms/FormsInspect.h"
 #include "forms/ModalDriver.h"
 #include "runtime/Exception.h"
 
@@ -39,7 +40,7 @@ private slots:
         memo.Lines->Add("");
         memo.Lines->Add("last");
         QCOMPARE(memo.Lines->Count(), 3);
-        QCOMPARE(memo.Lines->Text(), std::string("  two leading, one trailing \n\nlast\n"));
+        QCOMPARE(LinesText(*memo.Lines), std::string("  two leading, one trailing \n\nlast\n"));
         QCOMPARE(memo.toPlainText(), QString("  two leading, one trailing \n\nlast"));
         QCOMPARE(memo.document()->blockCount(), 3);
     }

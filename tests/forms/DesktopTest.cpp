@@ -9,6 +9,7 @@
 
 #include "forms/Forms.h"
 #include "forms/Platform.h"
+#include "forms/WindowHints.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ private slots:
             << kNearWhite << clWindowText << clBtnFace << kNearWhite;
         QTest::newRow("fixed text colour is kept even where it does not read")
             << kNearWhite << white << clSkyBlue << QColor(Qt::white);
-        QTest::newRow("palette text not reading on a dark fixed fill: black all the same")
+        QTest::newRow("palette text not reading on a dark fixed fill: white")
             << QColor(90, 90, 90) << clWindowText << TColor{TColor::Kind::Rgb, 20, 20, 20}
-            << QColor(Qt::black);
+            << QColor(Qt::white);
         // 4.5 : 1 on white lies between these two greys (4.54 and 4.48).
         QTest::newRow("grey just reading on white: kept")
             << QColor(118, 118, 118) << clWindowText << white << QColor(118, 118, 118);
@@ -91,6 +92,44 @@ private slots:
         QFETCH(TColor, fill);
         QFETCH(QColor, expected);
         QCOMPARE(ResolveTextColor(text, fill, PaletteWithText(paletteText)), expected);
+    }
+
+    // A palette may pair a dark window with light button faces: window text then sits light on
+    // the light face that buttons and the forms' own fill (clBtnFace) draw.
+    void textOnThePaletteFill_data() {
+        QTest::addColumn<QColor>("windowText");
+        QTest::addColumn<QColor>("button");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("light text on light faces: black")
+            << QColor(235, 235, 235) << QColor(225, 225, 225) << QColor(Qt::black);
+        QTest::newRow("dark text on dark faces: white")
+            << QColor(40, 40, 40) << QColor(30, 30, 30) << QColor(Qt::white);
+        QTest::newRow("dark text on light faces: kept")
+            << QColor(40, 40, 40) << QColor(225, 225, 225) << QColor(40, 40, 40);
+    }
+    void textOnThePaletteFill() {
+        QFETCH(QColor, windowText);
+        QFETCH(QColor, button);
+        QFETCH(QColor, expected);
+        QPalette p = QApplication::palette();
+        p.setColor(QPalette::Window, QColor(30, 30, 30));
+        p.setColor(QPalette::WindowText, windowText);
+        p.setColor(QPalette::Button, button);
+        QCOMPARE(ResolveTextColor(clWindowText, clBtnFace, p), expected);
+        PaletteScope scope(p);
+        TForm form;
+        form.SetColor(clBtnFace);
+        form.SetFont(TFont{});
+        auto* label = new TLabel(&form);
+        label->SetCaption("label");
+        auto* button1 = new TButton(&form);
+        button1->SetFont(TFont{"MS Sans Serif", -11, fsBold, clWindowText});
+        auto* button2 = new TButton(&form);  // the form's font
+        QCOMPARE(label->palette().color(QPalette::WindowText), expected);
+        QCOMPARE(button1->palette().color(QPalette::ButtonText), expected);
+        QCOMPARE(button2->palette().color(QPalette::ButtonText), expected);
+        QVERIFY(ContrastRatio(label->palette().color(QPalette::WindowText),
+                              form.palette().color(QPalette::Window)) >= kMinimumTextContrast);
     }
 
     // The rule where the controls meet it, whichever of font and fill is set first; controls on
@@ -143,10 +182,50 @@ private slots:
                 form.windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
                 0);
             QTRY_COMPARE(form.geometry(), before);
-            // A minimised form stays minimised.
-            form.setWindowState(Qt::WindowMinimized | Qt::WindowFullScreen);
-            QCOMPARE(form.windowState(), Qt::WindowMinimized);
         }
+    }
+
+    // Only a form with a minimise box stays minimised; the others come straight back, as some
+    // window managers minimise every window whatever it offers.
+    void minimisedOnlyWithAMinimiseBox_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<unsigned>("icons");
+        QTest::addColumn<bool>("staysMinimised");
+        QTest::newRow("single frame, system menu, minimise box")
+            << int(bsSingle) << unsigned(biSystemMenu | biMinimize) << true;
+        QTest::newRow("single frame without system menu")
+            << int(bsSingle) << unsigned(biMinimize | biMaximize) << false;
+        QTest::newRow("single frame, system menu alone") << int(bsSingle) << unsigned(biSystemMenu)
+                                                         << false;
+        QTest::newRow("dialog frame") << int(bsDialog)
+                                      << unsigned(biSystemMenu | biMinimize | biMaximize) << false;
+    }
+    void minimisedOnlyWithAMinimiseBox() {
+        QFETCH(int, style);
+        QFETCH(unsigned, icons);
+        QFETCH(bool, staysMinimised);
+        TForm form;
+        form.SetBorderStyle(TFormBorderStyle(style));
+        form.SetBorderIcons(icons);
+        form.SetClientWidth(300);
+        form.SetClientHeight(200);
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setWindowState(Qt::WindowMinimized | Qt::WindowFullScreen);
+        QCOMPARE(form.windowState(), staysMinimised ? Qt::WindowMinimized : Qt::WindowNoState);
+        QVERIFY(form.isVisible());
+    }
+
+    // A window manager that stretches a fixed-size form (a single-axis maximise, which Qt reports
+    // as no state) gets the form back at its size.
+    void stretchedBackToItsSize() {
+        TForm form;
+        form.SetClientWidth(300);
+        form.SetClientHeight(200);
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.windowHandle()->resize(300, 700);
+        QTRY_COMPARE(form.size(), QSize(300, 200));
     }
 
     void accessibleNamesAndHiddenControls() {
@@ -191,6 +270,40 @@ private slots:
         // Shown later, a control is offered from then on.
         hidden->SetVisible(true);
         QVERIFY(AccessibleChildNames(&form).size() == 6);
+    }
+
+    // The no-display line names what each platform plugin said, Wayland's uncategorised critical
+    // message included, and falls back on the fatal message's first line.
+    void noDisplayReason_data() {
+        QTest::addColumn<QList<int>>("types");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("expected");
+        const QString fatal = "This application failed to start.\nReinstalling may fix this.";
+        QTest::newRow("X alone") << QList<int>{QtWarningMsg} << QStringList{"qt.qpa.xcb"}
+                                 << QStringList{"could not connect to display :9 "}
+                                 << "could not connect to display :9";
+        QTest::newRow("Wayland, then X")
+            << QList<int>{QtCriticalMsg, QtWarningMsg, QtWarningMsg}
+            << QStringList{"default", "qt.qpa.plugin", "default"}
+            << QStringList{"Failed to create wl_display (No such file or directory)",
+                           "Could not load the Qt platform plugin \"wayland\"",
+                           "QStandardPaths: runtime directory not set"}
+            << "Failed to create wl_display (No such file or directory); Could not load the Qt "
+               "platform plugin \"wayland\"";
+        QTest::newRow("nothing said") << QList<int>{} << QStringList{} << QStringList{}
+                                      << "This application failed to start.";
+    }
+    void noDisplayReason() {
+        QFETCH(QList<int>, types);
+        QFETCH(QStringList, categories);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, expected);
+        std::vector<StartupMessage> messages;
+        for (qsizetype i = 0; i < types.size(); ++i)
+            messages.push_back({QtMsgType(types[i]), categories[i].toStdString(), texts[i]});
+        QCOMPARE(NoDisplayReason(messages, "This application failed to start.\nReinstalling."),
+                 expected);
     }
 
     // Qt's own texts (here a text box's context menu) follow the locale once its translation is

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QtTest>
+#include <new>
 #include <stdexcept>
 
 #include "forms/Forms.h"
@@ -80,6 +81,13 @@ private slots:
         Application->CallHandler([] { throw std::runtime_error("plain runtime error"); });
         QCOMPARE(catcher.Boxes().size(), std::size_t(1));
         QCOMPARE(catcher.Boxes()[0].text, QString("plain runtime error."));
+    }
+
+    void runningOutOfMemoryIsShownAsTheRuntimeSaysIt() {
+        BoxCatcher catcher;
+        Application->CallHandler([] { throw std::bad_alloc(); });
+        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+        QCOMPARE(catcher.Boxes()[0].text, QString("Out of memory."));
     }
 
     void clickHandlerErrorThenTheFocusComesBack() {

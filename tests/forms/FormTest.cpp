@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "forms/Forms.h"
+#include "forms/FormsInspect.h"
 #include "forms/ModalDriver.h"
 #include "runtime/Exception.h"
 
@@ -99,7 +100,7 @@ private slots:
         });
         QCOMPARE(form.ShowModal(), 1);
         QVERIFY(openAfterKey);
-        QCOMPARE(form.Memo1->Lines->Text(), std::string("first line\n"));
+        QCOMPARE(LinesText(*form.Memo1->Lines), std::string("first line\n"));
     }
 
     void enterPressesTheDefaultButtonFromAnotherControl() {

@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "runtime/Exception.h"
 #include "runtime/TextFile.h"
 #include "support/Faults.h"
+#include "support/Texts.h"
 
 using faults::Exists;
 using faults::ReadFile;
@@ -216,6 +219,27 @@ TEST_F(QuestionFileTest, LeftOverCopyIsOverwrittenThenDeleted) {
     ASSERT_EQ(Decode(lines_), kSuccess);
     EXPECT_EQ(LinesOf(lines_), LinesOf(Records(1)));
     EXPECT_FALSE(Exists(kDecodedFileName));
+}
+
+// A planted hard link, or a file still reachable some other way, must never be written: the copy
+// is a new file that takes the name, and the file that had it keeps its bytes. (Opening the name
+// for writing, as a check of its link count just before would still allow, empties whatever file
+// stands there at the moment of the open.)
+TEST_F(QuestionFileTest, FileThatHadTheCopysNameKeepsItsContent) {
+    WriteFile(kDecodedFileName, "an earlier run's copy");
+    const int earlier = ::open(kDecodedFileName, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(earlier, 0);
+    WritePlain(Records(2));
+    ASSERT_EQ(Decode(lines_), kSuccess);
+    EXPECT_EQ(LinesOf(lines_), LinesOf(Records(2)));
+    char buffer[64];
+    const ssize_t n = ::pread(earlier, buffer, sizeof buffer, 0);
+    ::close(earlier);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "an earlier run's copy");
+    EXPECT_FALSE(Exists(kDecodedFileName));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename(), "Data.txt") << "left behind";
 }
 
 TEST_F(QuestionFileTest, WrongCurrentDirectoryIsFileNotFound) {
@@ -457,6 +481,22 @@ TEST_F(QuestionFileTest, FileSizeLimitIsDiskFullAndLeavesThePartialCopy) {
     EXPECT_EQ(ReadFile(kDecodedFileName), PlainOf(stored).substr(0, 1000));
 }
 
+TEST_F(QuestionFileTest, CloseOfTheCopyFailingIsDiskFullAndKeepsTheCopy) {
+    const std::string stored = EncodeBytes(Records(50));
+    WriteStored(stored);
+    faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
+        // Data.txt takes the first free descriptor and the copy the second: nothing is left over.
+        const int copy = faults::NthNextDescriptor(2);
+        // A delayed write error, as a network file system reports it at the close.
+        faults::FailSystemCall(__NR_close, ENOSPC,
+                               faults::SyscallArgument{0, static_cast<std::uint32_t>(copy)});
+        EXPECT_EQ(Decode(lines_), InOutError(112, "I/O error 112"));
+        EXPECT_EQ(lines_.LineCount(), 0);
+    });
+    EXPECT_EQ(ReadFile(kDecodedFileName), PlainOf(stored));
+}
+
 TEST_F(QuestionFileTest, ReadErrorLeavesTheEmptyCopy) {
     // Reading this process's own memory from address 0 fails with EIO.
     ASSERT_EQ(::symlink("/proc/self/mem", "Data.txt"), 0);
@@ -470,18 +510,17 @@ TEST_F(QuestionFileTest, ReadErrorLeavesTheEmptyCopy) {
 TEST_F(QuestionFileTest, CopyThatCannotBeReopenedIsFileOpenErrorAndStays) {
     const std::string stored = EncodeBytes(Records(3));
     WriteStored(stored);
-    // A left-over copy that its owner may write but not read: the create succeeds, the load not.
-    WriteFile(kDecodedFileName, "left over");
-    ASSERT_EQ(::chmod(kDecodedFileName, 0200), 0);
-    faults::GiveToUnprivileged(kDecodedFileName);
     const std::string expected =
         "Cannot open file \"" + dir_.Path() + "/Data_Decoder.txt\". " + std::strerror(EACCES);
     faults::ExpectChildPasses([&] {
-        faults::DropPrivileges();
+        MeetTheErrorClassOnce();
+        // The load's open (for reading, never following a symlink) is refused; the others are not.
+        faults::FailSystemCall(
+            __NR_openat, EACCES,
+            faults::SyscallArgument{2, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY});
         EXPECT_EQ(Decode(lines_), (Outcome{"EFOpenError", 0, expected}));
         EXPECT_EQ(lines_.LineCount(), 0);
     });
-    ASSERT_EQ(::chmod(kDecodedFileName, 0600), 0);
     EXPECT_EQ(ReadFile(kDecodedFileName), PlainOf(stored));
 }
 
@@ -566,17 +605,41 @@ INSTANTIATE_TEST_SUITE_P(Links, DataTxtIsTheCopyTest,
 
 // --- Step 6: erasing the copy ---------------------------------------------------------------
 
+// The look for other processes' locks just before the erase fails: nothing is deleted on a guess.
+TEST_F(QuestionFileTest, LockProbeFailingBeforeTheEraseKeepsTheCopy) {
+    WritePlain(Records(2));
+    faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
+        faults::FailSystemCall(__NR_fcntl, EIO, faults::SyscallArgument{1, F_OFD_GETLK});
+        EXPECT_EQ(Decode(lines_), InOutError(1117, "I/O error 1117"));
+        EXPECT_EQ(LinesOf(lines_), LinesOf(Records(2)));
+    });
+    EXPECT_EQ(ReadFile(kDecodedFileName), Records(2));
+}
+
+// The capacity of the line store, reached by the decode: taken whole, and the copy erased.
+TEST_F(QuestionFileTest, TextOfExactlyTheCapacityDecodes) {
+    std::string plain;
+    plain.reserve(QuestionLines::kCapacity);
+    while (plain.size() + 6 <= QuestionLines::kCapacity) plain += "q\r\na\r\n";
+    plain.resize(QuestionLines::kCapacity, 'z');
+    WritePlain(plain);
+    ASSERT_EQ(Decode(lines_), kSuccess);
+    EXPECT_EQ(lines_.LineCount(), static_cast<std::int32_t>(QuestionLines::kCapacity / 6 * 2 + 1));
+    EXPECT_EQ(lines_.LineAt(lines_.LineCount() - 1),
+              std::string(QuestionLines::kCapacity % 6, 'z'));
+    EXPECT_FALSE(Exists(kDecodedFileName));
+}
+
 TEST_F(QuestionFileTest, EraseFailureKeepsTheLinesAndTheExactCopy) {
     // Its plain form is NUL, so the lines alone cannot show that the copy ends at the byte 26.
     const std::string stored = EveryStoredByte() + "\x1a" + EveryStoredByte();
     WriteStored(stored);
-    // The copy can be rewritten in place but not unlinked from a directory the user cannot write.
+    // The erase's first move of the copy's name is refused, as by a directory gone read-only.
     WriteFile(kDecodedFileName, std::string(100000, 'x'));
-    ASSERT_EQ(::chmod(kDecodedFileName, 0600), 0);
-    faults::GiveToUnprivileged(kDecodedFileName);
-    ASSERT_EQ(::chmod(".", 0555), 0);
     faults::ExpectChildPasses([&] {
-        faults::DropPrivileges();
+        MeetTheErrorClassOnce();
+        faults::FailSystemCall(__NR_renameat2, EACCES);
         EXPECT_EQ(Decode(lines_), kAccessDenied);
         EXPECT_EQ(LinesOf(lines_), LinesOf(PlainOf(stored)));
     });

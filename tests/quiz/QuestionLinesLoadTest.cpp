@@ -109,6 +109,33 @@ TEST_F(LoadFileTest, AnotherFileAtTheNameIsRefusedUnread) {
     ExpectOldLinesKept();
 }
 
+TEST_F(LoadFileTest, SameInodeOnAnotherDeviceIsAnotherFile) {
+    WriteFile("copy.txt", "written");
+    FileIdentity elsewhere = IdentityOf("copy.txt");
+    ++elsewhere.device;
+    EXPECT_EQ(LoadError("copy.txt", elsewhere), OpenError(dir_.Path() + "/copy.txt", EACCES));
+    ExpectOldLinesKept();
+}
+
+// The capacity itself is taken, by size and by what is read; one byte more is not.
+TEST_F(LoadFileTest, TextOfExactlyTheCapacityLoads) {
+    std::string text;
+    text.reserve(QuestionLines::kCapacity + 1);
+    while (text.size() + 3 <= QuestionLines::kCapacity) text += "x\r\n";
+    text.resize(QuestionLines::kCapacity, 'y');
+    WriteFile("full.txt", text);
+    EXPECT_EQ(LoadError("full.txt", IdentityOf("full.txt")), "");
+    const auto lines = static_cast<std::int32_t>(QuestionLines::kCapacity / 3 + 1);
+    ASSERT_EQ(lines_.LineCount(), lines);
+    EXPECT_EQ(lines_.LineAt(lines - 2), "x");
+    EXPECT_EQ(lines_.LineAt(lines - 1), std::string(QuestionLines::kCapacity % 3, 'y'));
+
+    lines_.SetText("old\nlines");
+    WriteFile("full.txt", text + "y");
+    EXPECT_EQ(LoadError("full.txt"), "EInvalidOperation: Text exceeds memo capacity");
+    ExpectOldLinesKept();
+}
+
 TEST_F(LoadFileTest, FifoIsRefusedWithoutBlocking) {
     ASSERT_EQ(::mkfifo("fifo.txt", 0644), 0);
     faults::ExpectChildPasses([&] {

@@ -8,6 +8,7 @@
 
 #include "quiz/QuestionFile.h"
 #include "runtime/Exception.h"
+#include "support/Texts.h"
 
 using namespace std::string_literals;
 
@@ -18,6 +19,10 @@ struct SplitCase {
     std::string text;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -147,6 +152,10 @@ struct CountCase {
     std::int32_t lines;
     std::int32_t records;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.lines << " lines, " << c.records << " records";
+}
 
 class RecordCountTest : public ::testing::TestWithParam<CountCase> {};
 

@@ -14,6 +14,10 @@ struct MessageCase {
     const char* message;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.code << " \"" << c.message << '"';
+}
+
 class InOutErrorMessageTest : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(InOutErrorMessageTest, FollowsFromTheCodeAlone) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "support/Faults.h"
@@ -111,6 +112,21 @@ TEST_F(TextFileTest, EraseDeletesOnlyTheFileItWasGiven) {
     EXPECT_EQ(WindowsErrorCode(EraseFile("missing.txt", mine)), kErrorFileNotFound);
 }
 
+// A file is its device and inode together: the same inode number elsewhere is another file.
+TEST_F(TextFileTest, SameInodeOnAnotherDeviceIsAnotherFile) {
+    WriteFile("e.txt", "mine");
+    struct stat st {};
+    ASSERT_EQ(::stat("e.txt", &st), 0);
+    const FileIdentity elsewhere{st.st_dev + 1, st.st_ino};
+    EXPECT_EQ(WindowsErrorCode(EraseFile("e.txt", elsewhere)), kErrorAccessDenied);
+    EXPECT_EQ(ReadFile("e.txt"), "mine");
+    // Not the file being read, so not refused as that one is.
+    TextFile file;
+    EXPECT_FALSE(file.Create("e.txt", elsewhere));
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(ReadFile("e.txt"), "");
+}
+
 TEST_F(TextFileTest, EraseOfAFileAnotherProcessHoldsIsSharingViolation) {
     WriteFile("e.txt", "held");
     struct stat st {};
@@ -137,6 +153,11 @@ TEST_F(TextFileTest, RemovingANameThatWasGivenToAnotherFileIsSharingViolation) {
 
     EXPECT_EQ(WindowsErrorCode(RemoveOpenFileName(fd, "copy.txt")), kErrorSharingViolation);
     EXPECT_EQ(ReadFile("moved.txt"), "mine");
+    // The other file keeps its name, and nothing is left under another.
+    EXPECT_EQ(ReadFile("copy.txt"), "someone else's");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+    EXPECT_EQ(entries, 2u);
 
     // Without the rename the same call removes the file and succeeds.
     WriteFile("plain.txt", "x");

@@ -21,13 +21,16 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace faults {
 
@@ -80,7 +83,8 @@ public:
     }
     ~ScratchDir() {
         if (previous_ >= 0) {
-            (void)::fchdir(previous_);
+            // A destructor cannot throw; a test that then runs elsewhere fails on its own.
+            if (::fchdir(previous_) != 0) std::perror("ScratchDir: fchdir");
             ::close(previous_);
         }
         std::error_code ec;
@@ -217,6 +221,55 @@ inline void DisableFileLocks() {
 #else
     SkipInChild("the lock filter is written for x86-64");
 #endif
+}
+
+// In a child: from now on the system call `nr` fails with `err` without being made: every call,
+// or (with `argument`) those whose argument `argument.index` has the low 32 bits
+// `argument.value` (a descriptor, a set of open flags). x86-64 only.
+struct SyscallArgument {
+    unsigned index;
+    std::uint32_t value;
+};
+inline void FailSystemCall(int nr, int err, std::optional<SyscallArgument> argument = {}) {
+#if defined(__x86_64__)
+    const auto at = [](unsigned index) {
+        return static_cast<std::uint32_t>(offsetof(struct seccomp_data, args) +
+                                          index * sizeof(std::uint64_t));
+    };
+    const auto fail = static_cast<std::uint32_t>(SECCOMP_RET_ERRNO | (err & SECCOMP_RET_DATA));
+    std::vector<struct sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+    };
+    if (argument) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 3));
+        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at(argument->index)));
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, argument->value, 0, 1));
+    } else {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 1));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, fail));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    struct sock_fprog program {};
+    program.len = static_cast<unsigned short>(filter.size());
+    program.filter = filter.data();
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        SkipInChild(std::string("seccomp filter: ") + std::strerror(errno));
+#else
+    (void)nr, (void)err, (void)argument;
+    SkipInChild("the system call filter is written for x86-64");
+#endif
+}
+
+// The descriptor that the n-th open from now will get (n counted from 1, nothing closed between).
+inline int NthNextDescriptor(int n) {
+    std::vector<int> taken;
+    for (int k = 0; k < n; ++k) taken.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    for (const int fd : taken) ::close(fd);
+    return taken.back();
 }
 
 // In a child: no further descriptor can be opened once `free` more have been.

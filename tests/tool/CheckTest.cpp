@@ -67,14 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "Data.txt: 5 records, 0 errors, 0 warnings\n", 0},
         // Drawn after a right answer, the record stays drawable for ever.
         CheckCase{"NumberThatDoesNotConvertQuotesTheProgram", Record("q1") + Record("q2", "3 "),
-                  "Data.txt:12: error: answer number does not convert: the program shows the "
+                  "Data.txt:12: error: write the number 1 to 4 of the right answer (buttons А to Г "
+                  "are 1 to 4): 3 in place of '3 ', which does not convert: the program shows the "
                   "error \"'3 ' is not a valid integer value\"" +
                       kDrawnLater + "Data.txt: 2 records, 1 error, 0 warnings\n",
                   1},
         // Asking the other record of the same question text takes this one out of the draw.
         CheckCase{"NumberThatDoesNotConvertUnderARepeatedQuestion",
                   Record("q1", "x") + Record("q2") + Record("q1"),
-                  "Data.txt:6: error: answer number does not convert: the program shows the "
+                  "Data.txt:6: error: write the number 1 to 4 of the right answer (buttons А to "
+                  "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
                   "error \"'x' is not a valid integer value\" when the record is drawn. Drawn "
                   "first, every answer then fails; drawn later, the question stays on screen, the "
                   "answer right before is right again and this record is drawn again until "
@@ -87,25 +89,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NumberThatDoesNotConvertUnderAnEmptyQuestion", Record("q1") + Record("", "x"),
                   "Data.txt:7: error: empty question text: the record can come only as the "
                   "first question and is never drawn after that\n"
-                  "Data.txt:12: error: answer number does not convert: the program shows the "
+                  "Data.txt:12: error: write the number 1 to 4 of the right answer (buttons А to "
+                  "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
                   "error \"'x' is not a valid integer value\" if the record is drawn first, the "
                   "only time it can come, and then every answer fails\n"
                   "Data.txt: 2 records, 2 errors, 0 warnings\n",
                   1},
         // No record of the text can be marked as asked, so neither leaves the draw.
-        CheckCase{"NumberThatDoesNotConvertUnderAQuestionWhoseRecordsAllFail",
-                  Record("q1") + Record("q2", "x") + Record("q2", "y"),
-                  "Data.txt:12: error: answer number does not convert: the program shows the "
-                  "error \"'x' is not a valid integer value\"" +
-                      kDrawnLater +
-                      "Data.txt:13: error: question text repeats the one on line 7: once one of "
-                      "the two has been asked the other never comes\n"
-                      "Data.txt:18: error: answer number does not convert: the program shows the "
-                      "error \"'y' is not a valid integer value\"" +
-                      kDrawnLater + "Data.txt: 3 records, 3 errors, 0 warnings\n",
-                  1},
+        CheckCase{
+            "NumberThatDoesNotConvertUnderAQuestionWhoseRecordsAllFail",
+            Record("q1") + Record("q2", "x") + Record("q2", "y"),
+            "Data.txt:12: error: write the number 1 to 4 of the right answer (buttons А to "
+            "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
+            "error \"'x' is not a valid integer value\"" +
+                kDrawnLater +
+                "Data.txt:13: error: question text repeats the one on line 7: once one of "
+                "the two has been asked the other never comes\n"
+                "Data.txt:18: error: write the number 1 to 4 of the right answer (buttons А to "
+                "Г are 1 to 4) in place of 'y', which does not convert: the program shows the "
+                "error \"'y' is not a valid integer value\"" +
+                kDrawnLater + "Data.txt: 3 records, 3 errors, 0 warnings\n",
+            1},
         CheckCase{"NumberThatDoesNotConvertInTheOnlyRecord", Record("q1", "x"),
-                  "Data.txt:6: error: answer number does not convert: the program shows the "
+                  "Data.txt:6: error: write the number 1 to 4 of the right answer (buttons А to "
+                  "Г are 1 to 4) in place of 'x', which does not convert: the program shows the "
                   "error \"'x' is not a valid integer value\", and then every answer fails\n"
                   "Data.txt: 1 record, 1 error, 0 warnings\n",
                   1},
@@ -227,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Records(20, [](int r) { return std::to_string(r < 8 ? 1 : r % 3 + 2); }),
                   "Data.txt: 20 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"SpreadIgnoredUnderTwentyRecords",
-                  Records(19, [](int) { return std::string("1"); }),
+                  Records(19, [](int r) { return std::string(r < 18 ? "1" : "2"); }),
                   "Data.txt: 19 records, 0 errors, 0 warnings\n", 0},
         CheckCase{"MoreThan1000Records",
                   Records(1001, [](int r) { return std::to_string(r % 4 + 1); }),
@@ -273,7 +280,8 @@ TEST(PackChecks, ReportWithTheLinesOfTheCsvSource) {
     const ToolResult pack = RunTool({"pack", "q.csv"}, dir.Path());
     EXPECT_EQ(pack.status, 1);
     EXPECT_EQ(pack.err,
-              "q.csv:1: note: row 1 taken as a header\n"
+              "q.csv:1: note: row 1 taken as a header and skipped: question,answer 1,answer "
+              "2,answer 3,answer 4,right answer (--no-header reads it as a record)\n"
               "q.csv:4: warning: answer 2 is empty\n"
               "q.csv:4: error: answer number 7 ('7') is not 1 to 4: no answer to this question "
               "is right\n"
@@ -284,6 +292,9 @@ TEST(PackChecks, ReportWithTheLinesOfTheCsvSource) {
     const ToolResult forced = RunTool({"pack", "--force", "q.csv"}, dir.Path());
     EXPECT_EQ(forced.status, 1);
     EXPECT_TRUE(dir.Exists("Data.txt"));
+    EXPECT_THAT(forced.err,
+                ::testing::EndsWith("slangquiz-file: pack: 2 records from 'q.csv' written to "
+                                    "'Data.txt'\n"));
 }
 
 TEST(PackChecks, WarningsAloneStillWrite) {

@@ -117,7 +117,7 @@ TEST(CommandLineFullStandardOutput, IsAFailure) {
     const std::vector<std::pair<std::string, std::string>> commands = {
         {"check", "cannot write standard output: No space left on device"},
         {"check --help", "cannot write standard output: No space left on device"},
-        {"unpack", "cannot write '-': No space left on device"},
+        {"unpack", "cannot write standard output: No space left on device"},
     };
     for (const auto& [args, message] : commands) {
         const std::string command = "cd '" + dir.Path().string() + "' && '" SLANGQUIZ_FILE "' " +

@@ -1,12 +1,14 @@
 // check's warnings about what gives the right answer away (its button, its length among the four,
-// it alone having a comma, brackets or Latin letters) and about answers that do not show whole on
-// their buttons, through the real executable.
+// it alone having a comma, brackets or Latin letters, a word only right or only wrong answers
+// use) and about answers that do not show whole on their buttons, through the real executable.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include "ToolRunner.h"
 
@@ -47,6 +49,16 @@ Answers ByLength(int r, int place) {
 Answers Plain(int right, int marked = 0, const std::string& mark = "") {
     Answers a{{"11", "22", "33", "44"}, right};
     if (marked != 0) a.texts[static_cast<std::size_t>(marked - 1)] = mark;
+    return a;
+}
+
+// Four answers of four characters, each with Latin letters, whose words are too short to count; answer `right` is right
+// and, where given, takes `rightText`, and the answers listed in `wrong` take `wrongText`.
+Answers Words(int right, const std::string& rightText = "", std::initializer_list<int> wrong = {},
+              const std::string& wrongText = "") {
+    Answers a{{"a 11", "b 22", "c 33", "d 44"}, right};
+    if (!rightText.empty()) a.texts[static_cast<std::size_t>(right - 1)] = rightText;
+    for (int w : wrong) a.texts[static_cast<std::size_t>(w - 1)] = wrongText;
     return a;
 }
 
@@ -148,8 +160,111 @@ INSTANTIATE_TEST_SUITE_P(
                 "of 20 records (20 %), more than 15 %: a player who picks the only answer with "
                 "Latin letters whenever there is one is right in 40 % of questions instead of "
                 "25 %\n"},
-        CueCase{"NoCueUnderTwentyRecords", Records(19, [](int r) { return ByLength(r, 1); }), ""}),
+        // Under 20 records only a cue that holds in every record warns, from 5 records up.
+        CueCase{"LopsidedButNotAllUnderTwentyRecords",
+                Records(19, [](int r) { return ByLength(r, r < 18 ? 1 : 0); }), ""},
+        CueCase{"EveryRightAnswerOnOneButtonInAShortQuiz",
+                Records(10, [](int) { return Plain(1); }),
+                "Data.txt:6: warning: answer 1 is the right one in all 10 records: a player who "
+                "always picks it goes far\n"},
+        CueCase{"NineOfTenOnOneButtonIsFine",
+                Records(10, [](int r) { return Plain(r < 9 ? 1 : 2); }), ""},
+        CueCase{"EveryRightAnswerLongestInFiveRecords",
+                Records(5, [](int r) { return ByLength(r, 0); }),
+                "Data.txt:2: warning: the right answer is the longest of the four in all 5 "
+                "records: a player who always picks the longest answer is right in 100 % of "
+                "questions instead of 25 %\n"},
+        CueCase{"FourRecordsAreTooFewForAnyCue", Records(4, [](int) { return Plain(1); }), ""},
+        // Words: every answer has four characters, so no length cue gets in the way.
+        CueCase{"WordInFourRightAnswersAndNoWrongOne",
+                Records(20,
+                        [](int r) {
+                            return r >= 8 && r < 12 ? Words(r % 4 + 1, "word") : Words(r % 4 + 1);
+                        }),
+                "Data.txt:50: warning: the word 'word' stands in 4 right answers and in no "
+                "wrong one: a player who picks the answer with it whenever there is one is "
+                "right in 40 % of questions instead of 25 %, 3 more of 20\n"},
+        CueCase{"WordInThreeRightAnswersIsFine",
+                Records(20,
+                        [](int r) { return r < 3 ? Words(r % 4 + 1, "word") : Words(r % 4 + 1); }),
+                ""},
+        CueCase{"WordAlsoInOneWrongAnswerIsNoTell",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            if (r < 4) return Words(right, "word");
+                            if (r == 4) return Words(right, "", {right % 4 + 1}, "word");
+                            return Words(right);
+                        }),
+                ""},
+        // 7 wrong answers in 6 records: a player who drops them picks among three answers in 5
+        // records and among two in 1, and guesses the other 14: (5/3 + 1/2 + 14/4) of 20.
+        CueCase{"WordInSevenWrongAnswersAndNoRightOne",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            const int other = right % 4 + 1;
+                            if (r == 0) {
+                                Answers a = Words(right, "", {other}, "junk");
+                                a.texts[static_cast<std::size_t>(other % 4)] = "Junk";
+                                return a;
+                            }
+                            if (r < 6) return Words(right, "", {other}, "junk");
+                            return Words(right);
+                        }),
+                "Data.txt:3: warning: the word 'junk' stands in 7 wrong answers and in no right "
+                "one: a player who never picks an answer with it is right in 28.3 % of "
+                "questions instead of 25 %, 0.7 more of 20\n"},
+        CueCase{"WordInSixWrongAnswersIsFine",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            return r < 6 ? Words(right, "", {right % 4 + 1}, "junk") : Words(right);
+                        }),
+                ""},
+        CueCase{"WordAlsoInOneRightAnswerIsNoTell",
+                Records(20,
+                        [](int r) {
+                            const int right = r % 4 + 1;
+                            if (r < 9) return Words(right, "", {right % 4 + 1}, "junk");
+                            return r == 9 ? Words(right, "junk") : Words(right);
+                        }),
+                ""},
+        CueCase{"TwoLetterWordsAreLeftOut",
+                Records(20, [](int r) { return Words(r % 4 + 1, "ab c"); }), ""},
+        CueCase{"NoWordTellUnderTwentyRecords",
+                Records(19, [](int r) { return Words(r % 4 + 1, "word"); }), ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A word's forms and its capitals count as one word, named by its shortest form; so does a word
+// written with ё or е. The author's source is UTF-8, so the case goes through pack.
+TEST(WordTells, FormsOfAWordAreOneWord) {
+    const char* const forms[] = {"Форум", "форума", "форуме", "ФОРУМЫ",
+                                 "форумом", "форумов", "форумах"};
+    std::string source;
+    for (int r = 0; r < 20; ++r) {
+        const int right = r % 4 + 1;
+        source += "Вопрос " + std::to_string(r) + "?\n";
+        for (int k = 1; k <= 4; ++k) {
+            if (k != right && k == right % 4 + 1 && r < 7)
+                source += std::string("Ответ ") + forms[r] + "\n";
+            else if (k == right && r < 4)
+                source += std::string(r % 2 == 0 ? "ещё раз" : "Еще разок") + "\n";
+            else
+                source += "Ответ " + std::to_string(k) + "\n";
+        }
+        source += std::to_string(right) + "\n";
+    }
+    TempDir dir;
+    dir.Write("s.txt", source);
+    const ToolResult pack = RunTool({"pack", "s.txt"}, dir.Path());
+    EXPECT_EQ(pack.status, 0);
+    EXPECT_THAT(pack.err, HasSubstr("s.txt:3: warning: the word 'форум' or a form of it stands in "
+                                    "7 wrong answers and in no right one"));
+    EXPECT_THAT(pack.err, HasSubstr("s.txt:2: warning: the word 'ещё' or a form of it stands in 4 "
+                                    "right answers"));
+    EXPECT_THAT(pack.err, Not(HasSubstr("'раз")));  // раз, разок: two stems, neither one-sided
+}
 
 // A record whose answer 1 fits, answer 2 takes three lines, answer 3 is one over-long word and
 // answer 4 is a single letter.

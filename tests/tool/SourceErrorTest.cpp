@@ -55,10 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.tsv:2:1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+enum class FirstRow { Header, Record, Error };
+
 struct HeaderCase {
     const char* name;
     std::string firstRow;
-    bool header;
+    FirstRow outcome;
+    // What pack says of it: the error's start; for a record, a note that must come (or "": no
+    // word of a header at all).
+    std::string said = "";
 };
 void PrintTo(const HeaderCase& c, std::ostream* os) {
     *os << c.name;
@@ -66,40 +71,85 @@ void PrintTo(const HeaderCase& c, std::ostream* os) {
 
 class CsvFirstRow : public ::testing::TestWithParam<HeaderCase> {};
 
-// A header is skipped with a note; any other first row is a record, checked like the rest.
+// A header is skipped with a note that shows it; a record is checked like the rest; a row that
+// may be either stops pack, --force or not, until --header or --no-header says which.
 TEST_P(CsvFirstRow, IsAHeaderOnlyWhenItLooksLikeOne) {
     const HeaderCase& c = GetParam();
     TempDir dir;
     dir.Write("s.csv", c.firstRow + "\nq?,a,b,c,d,2\n");
     const ToolResult pack = RunTool({"pack", "--force", "s.csv", "-o", "Q.dat"}, dir.Path());
-    const ToolResult unpack = RunTool({"unpack", "Q.dat"}, dir.Path());
     const std::string second = "q?\na\nb\nc\nd\n2\n";
-    if (c.header) {
-        EXPECT_THAT(pack.err, HasSubstr("s.csv:1: note: row 1 taken as a header\n"));
+    if (c.outcome == FirstRow::Error) {
+        EXPECT_EQ(pack.status, 1);
+        EXPECT_THAT(pack.err, ::testing::StartsWith("s.csv:1: error: " + c.said));
+        EXPECT_FALSE(dir.Exists("Q.dat"));
+        return;
+    }
+    const ToolResult unpack = RunTool({"unpack", "Q.dat"}, dir.Path());
+    if (c.outcome == FirstRow::Header) {
+        EXPECT_THAT(pack.err, HasSubstr("s.csv:1: note: row 1 taken as a header and skipped: " +
+                                        c.firstRow + " (--no-header reads it as a record)\n"));
         EXPECT_EQ(unpack.out, second);
     } else {
-        EXPECT_THAT(pack.err, ::testing::Not(HasSubstr("header")));
+        if (c.said.empty())
+            EXPECT_THAT(pack.err, ::testing::Not(HasSubstr("header")));
+        else
+            EXPECT_THAT(pack.err, HasSubstr("s.csv:1: note: " + c.said));
         EXPECT_THAT(unpack.out, ::testing::EndsWith("\n" + second));
         EXPECT_NE(unpack.out, second);
     }
 }
 
+const std::string kMaybeHeader = "row 1 is read as a record, not as a header";
+
 INSTANTIATE_TEST_SUITE_P(
     Rule, CsvFirstRow,
-    ::testing::Values(HeaderCase{"ColumnNames",
-                                 "question,answer 1,answer 2,answer 3,answer 4,right answer", true},
-                      HeaderCase{"RussianNames",
-                                 "Вопрос,Ответ А,Ответ Б,Ответ В,Ответ Г,Правильный", true},
-                      HeaderCase{"NumberInWordsIsAHeader", "Кто такой юзер,a,b,c,d,three", true},
-                      HeaderCase{"RightNumber", "q,a,b,c,d,1", false},
-                      HeaderCase{"BrokenNumberWithADigit", "q,a,b,c,d,3.", false},
-                      HeaderCase{"HexNumberWithoutDecimalDigits", "q,a,b,c,d,$A", false},
-                      HeaderCase{"HexWithXPrefix", "q,a,b,c,d,xF", false},
-                      HeaderCase{"EmptySixthField", "q,a,b,c,d,", false},
-                      HeaderCase{"EmptyAnswer", "q,a,,c,d,right", false},
-                      HeaderCase{"QuestionMark", "Кто такой юзер?,a,b,c,d,three", false},
-                      HeaderCase{"QuestionMarkAndBlank", "who ? ,a,b,c,d,three", false}),
+    ::testing::Values(
+        HeaderCase{"ColumnNames", "question,answer 1,answer 2,answer 3,answer 4,right answer",
+                   FirstRow::Header},
+        HeaderCase{"RussianNames", "Вопрос,Ответ А,Ответ Б,Ответ В,Ответ Г,Правильный",
+                   FirstRow::Header},
+        // A record whose number is a word, or a header that names no column.
+        HeaderCase{"NumberInWordsMayBeEither", "Кто такой юзер,a,b,c,d,three", FirstRow::Error,
+                   "row 1 may be a header or a record"},
+        HeaderCase{"NamesColumnsWithADigit",
+                   "Вопрос,Ответ 1,Ответ 2,Ответ 3,Ответ 4,Верный ответ (1-4)", FirstRow::Error,
+                   "row 1 names the columns, but a header's sixth field may not hold a digit"},
+        HeaderCase{"NamesColumnsWithAQuestionMark", "Вопрос?,a,b,c,d,Ответ", FirstRow::Error,
+                   "row 1 names the columns, but a header's first field may not end in '?'"},
+        HeaderCase{"NamesAColumnWithARightNumber", "Какой вопрос задать,a,b,c,d,1",
+                   FirstRow::Record},
+        HeaderCase{"RightNumber", "q,a,b,c,d,1", FirstRow::Record},
+        HeaderCase{"BrokenNumberWithADigit", "q,a,b,c,d,3.", FirstRow::Record},
+        HeaderCase{"HexNumberWithoutDecimalDigits", "q,a,b,c,d,$A", FirstRow::Record},
+        HeaderCase{"HexWithXPrefix", "q,a,b,c,d,xF", FirstRow::Record},
+        HeaderCase{"EmptySixthField", "q,a,b,c,d,", FirstRow::Record},
+        HeaderCase{"EmptyAnswer", "q,a,,c,d,right", FirstRow::Record, kMaybeHeader},
+        HeaderCase{"QuestionMark", "Кто такой юзер?,a,b,c,d,three", FirstRow::Record, kMaybeHeader},
+        HeaderCase{"QuestionMarkAndBlank", "who ? ,a,b,c,d,three", FirstRow::Record, kMaybeHeader}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the author says overrides the rule both ways; the two options exclude each other.
+TEST(CsvFirstRowOptions, SayWhetherItIsAHeader) {
+    TempDir dir;
+    dir.Write("s.csv", "Кто такой юзер,a,b,c,d,three\nq?,a,b,c,d,2\n");
+    const ToolResult header = RunTool({"pack", "--header", "s.csv", "-o", "h.dat"}, dir.Path());
+    EXPECT_EQ(header.status, 0) << header.err;
+    EXPECT_THAT(header.err, HasSubstr("s.csv:1: note: row 1 skipped as a header (--header): "
+                                      "Кто такой юзер,a,b,c,d,three\n"));
+    EXPECT_EQ(RunTool({"unpack", "h.dat"}, dir.Path()).out, "q?\na\nb\nc\nd\n2\n");
+
+    const ToolResult record =
+        RunTool({"pack", "--no-header", "--force", "s.csv", "-o", "r.dat"}, dir.Path());
+    EXPECT_EQ(record.status, 1);
+    EXPECT_THAT(record.err, HasSubstr("s.csv:1: error: write the number 1 to 4"));
+    EXPECT_THAT(RunTool({"unpack", "r.dat"}, dir.Path()).out,
+                ::testing::StartsWith("Кто такой юзер\n"));
+
+    const ToolResult both = RunTool({"pack", "--header", "--no-header", "s.csv"}, dir.Path());
+    EXPECT_EQ(both.status, 2);
+    EXPECT_THAT(both.err, HasSubstr("--header and --no-header exclude each other"));
+}
 
 // The one byte Windows-1251 leaves undefined has no character to come back as: unpack says so in
 // its help, writes U+FFFD, and pack then names the character instead of storing something else.

@@ -1,7 +1,8 @@
 // The tool's layout of answer captions against a real answer button: the table of widths and
-// break rules it uses (src/tool/ButtonFont.cpp) must give the lines the button draws.
+// break rules it uses (src/tool/generated/ButtonFont.cpp) must give the lines the button draws.
 
 #include <QFile>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -195,6 +196,19 @@ private slots:
         const QImage wide = draw("Сверхдлинноенепрерывноесловобезпробеловвообще");
         QVERIFY(HasInk(wide, 0, 0, 0, h - 1));
         QVERIFY(HasInk(wide, w - 1, 0, w - 1, h - 1));
+    }
+
+    // The fit holds for the font and style the tool measured, which the program fixes whatever
+    // the fontconfig set-up and the desktop's style (this test also runs under a DejaVu-only
+    // fontconfig and under QT_STYLE_OVERRIDE=Windows).
+    void theMeasuredFontAndStyle() {
+        const TButton& button = *window_->Button1;
+        const QFontInfo info(button.font());
+        QCOMPARE(info.family(), QString("Liberation Sans"));
+        QVERIFY(info.bold());
+        QCOMPARE(info.pixelSize(), 11);
+        QCOMPARE(button.style()->name(), QString("fusion"));
+        QCOMPARE(button.CaptionRect().width() * 64, kAnswerButtonFont.lineWidth);
     }
 
     void initTestCase() { window_ = std::make_unique<TForm1>(); }

@@ -88,9 +88,11 @@ private slots:
         QVERIFY(!form->font().bold());
         QCOMPARE(form->palette().color(QPalette::Window),
                  QApplication::palette().color(QPalette::Button));
-        QVERIFY(!form->windowIcon().isNull());
-        QVERIFY(!QApplication::windowIcon().isNull());  // the program's icon, from the resource
-        QCOMPARE(form->windowIcon().availableSizes().value(0), QSize(32, 32));
+        // No caption icon: the window carries none of its own (the window manager would draw it
+        // on its menu button), while the application keeps the program's icon.
+        QVERIFY(form->windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
     }
 
     void infoText() {

@@ -94,7 +94,7 @@ echo "windows stage: engine tests passed after $(elapsed) s"
 # of a Linux errno (Windows has its own texts for the same codes; the exit statuses are checked).
 tool_sources=()
 for name in ToolRunner PackUnpackTest CheckTest CueCheckTest PlayTest DifferentialTest \
-            CommandLineTest SourceErrorTest; do
+            CommandLineTest SourceErrorTest AuthorMistakeTest LimitsTest; do
   [ -f "tests/tool/$name.cpp" ] && tool_sources+=("tests/tool/$name.cpp")
 done
 cat >"$work/slangquiz-file" <<WRAP
@@ -119,7 +119,7 @@ mkdir -p "$zipdir"
 cp build/windows/slangquiz.exe build/windows/slangquiz-file.exe packaging/windows/README.txt "$zipdir/"
 root=$PWD
 (cd "$zipdir" && "$root/tests/windows/wine-run.sh" slangquiz-file.exe pack "$root/res/questions.txt" \
-  -o Data.txt >/dev/null)
+  -o Data.txt >/dev/null 2>&1)
 rm -f build/windows/slangquiz-windows.zip
 (cd "$work/zip" && zip -q -9 -X -r "$root/build/windows/slangquiz-windows.zip" slangquiz)
 echo "windows stage: sizes (bytes): slangquiz.exe $(stat -c %s build/windows/slangquiz.exe)," \

@@ -10,6 +10,7 @@
 #include "runtime/IoError.h"
 #include "runtime/Win32Text.h"
 #include "tool/OutputFile.h"
+#include "tool/TerminalText.h"
 #include "tool/ToolError.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr wchar_t kTemporaryMark[] = L".slangquiz-file-tmp-";
 constexpr std::size_t kMaxBaseLength = 200;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw ToolError("cannot write '" + path + "': " + reason);
+    throw ToolError(CannotWrite(path, reason));
 }
 
 [[noreturn]] void FailLast(const std::string& path) {
@@ -118,6 +119,12 @@ void WriteHandle(HANDLE h, const OutputPieces& produce, const std::string& name)
 
 }  // namespace
 
+std::string CannotWrite(const std::string& name, const std::string& reason) {
+    return (name == "-" ? std::string("cannot write standard output")
+                        : "cannot write '" + Escaped(name) + "'") +
+           ": " + reason;
+}
+
 void WritePieces(int fd, const OutputPieces& produce, const std::string& name) {
     // The bytes as they are, past the C library's text mode.
     const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
@@ -144,9 +151,11 @@ void ReplaceFile(const std::string& path, const OutputPieces& produce, const Inp
         const DWORD type = ::GetFileType(h);
         ::CloseHandle(h);
         if (type != FILE_TYPE_DISK) Fail(path, "not a regular file but a device");
-        if (known && input && info.dwVolumeSerialNumber == input->device &&
-            (std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) == input->inode) {
-            Fail(path, "it is the input file '" + input->name + "'; nothing written");
+        if (known && input &&
+            FileIdentity{info.dwVolumeSerialNumber,
+                         std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow} ==
+                input->identity) {
+            Fail(path, "it is the input file '" + Escaped(input->name) + "'; nothing written");
         }
     }
 
