@@ -1,7 +1,8 @@
 #!/bin/bash
 # slangquiz.exe end to end in a Wine virtual desktop, driven with xdotool as a user would: a passed
 # quiz with the About box between two questions, a failed one, a run without Data.txt. The
-# windows' places, client sizes and frame styles are read with probe.exe; exit codes from Wine.
+# windows' places, client sizes and frame styles are read with probe.exe, their caption bars from
+# the screen; exit codes from Wine.
 #   e2e.sh BUILD_DIR FIXTURE_DIR
 # Needs WINEPREFIX (a prefix whose default desktop is a 1024x768 virtual desktop) and DISPLAY.
 # E2E_SHOTS=DIR keeps a screenshot of every step.
@@ -60,6 +61,36 @@ wait_gone() {
   fail "window '$1' stays"
 }
 field() { echo "$1" | cut -f"$2"; }
+
+# The caption bar of window line $1 as drawn on the screen: "ICON BUTTONS", ICON 1 when the
+# left end of the bar holds the icon (mostly dark: the icon is a black square with a yellow
+# band), BUTTONS the number of caption buttons by the button-face grey in its right end (none,
+# 1 for a close box alone, 3 for minimise, maximise and close).
+caption_bar() {
+  local x y w pixels dark grey
+  read -r x y w _ <<<"$(field "$1" 3)"
+  import -window root "$work/screen.png"
+  pixels() {
+    convert "$work/screen.png" -crop "$1" txt:- |
+      sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+  }
+  dark=$(pixels "18x14+$((x + 3))+$((y + 4))" |
+    awk '$1 < 40 && $2 < 40 && $3 < 40 { n++ } END { print n + 0 }')
+  grey=$(pixels "60x14+$((x + w - 64))+$((y + 4))" |
+    awk '$1 > 190 && $1 == $2 && $2 == $3 { n++ } END { print n + 0 }')
+  echo "$((dark > 150 ? 1 : 0)) $((grey < 40 ? 0 : grey < 250 ? 1 : 3))"
+}
+# Fails unless the caption bar of window line $1 shows $2 ("ICON BUTTONS"); a window just mapped
+# may not be painted yet, so it is looked at up to five times.
+expect_caption() {
+  local got
+  for _ in 1 2 3 4 5; do
+    got=$(caption_bar "$1")
+    [ "$got" = "$2" ] && return 0
+    sleep 0.3
+  done
+  fail "caption bar (icon, buttons) of the $3: '$got', expected '$2'"
+}
 style_of() { printf '%d' "0x$(field "$1" 5 | cut -d' ' -f1)"; }
 exstyle_of() { printf '%d' "0x$(field "$1" 5 | cut -d' ' -f2)"; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: '$1', expected '$2'"; }
@@ -113,6 +144,7 @@ pass_info_dialog() {
   expect_eq "$(field "$info" 3 | cut -d' ' -f1-2)" "285 163" "Info dialog's frame position"
   expect_eq "$(field "$info" 4)" "466 266" "Info dialog's client size"
   has "$(style_of "$info")" $WS_SYSMENU && fail "Info dialog has a system menu (caption icon, buttons)"
+  expect_caption "$info" "0 0" "Info dialog"
   click_control "Я ГОТОВ(А) !!!"
   wait_gone "Инфо"
 }
@@ -131,6 +163,7 @@ s=$(style_of "$main")
 has "$s" $WS_SYSMENU || fail "main window without system menu"
 has "$s" $WS_MINIMIZEBOX || fail "main window without minimise box"
 has "$s" $WS_MAXIMIZEBOX && fail "main window offers maximise"
+expect_caption "$main" "1 3" "main window"
 click_control "$(shown_of "Материнская плата" "Новичок")"
 sleep 0.5
 click_control "О программе..."
@@ -143,6 +176,7 @@ s=$(style_of "$about")
 has "$s" $WS_SYSMENU || fail "About box without close box"
 has "$s" $((WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) && fail "About box with minimise or maximise box"
 has "$(exstyle_of "$about")" $WS_EX_DLGMODALFRAME || fail "About box without a dialog frame"
+expect_caption "$about" "0 1" "About box"
 xdotool key Return  # OK is the Default button
 wait_gone "О программе..."
 click_control "$(shown_of "Материнская плата" "Новичок")"
@@ -151,6 +185,7 @@ shot congratulations
 expect_eq "$(field "$congratulations" 3 | cut -d' ' -f1-2)" "278 178" "congratulations' position"
 expect_eq "$(field "$congratulations" 4)" "490 195" "congratulations' client size"
 has "$(style_of "$congratulations")" $WS_SYSMENU && fail "congratulations with a system menu"
+expect_caption "$congratulations" "0 0" "congratulations"
 click_control "УРА!!!"
 expect_exit "$d" 0
 
