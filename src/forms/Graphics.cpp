@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>

@@ -28,8 +28,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
         held.push_back({type, context.category ? context.category : "", text});
         return;
     }
-    const std::string line =
-        programName + ": " + NoDisplayReason(held, text).toStdString() + "\n";
+    const std::string line = programName + ": " + NoDisplayReason(held, text).toStdString() + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     // Inside QApplication's constructor nothing is safe to unwind or destroy.

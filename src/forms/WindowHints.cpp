@@ -43,8 +43,8 @@ QByteArray ManagerName(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
         QByteArray value;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
         if (!reply) return value;
         value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
                            xcb_get_property_value_length(reply));
@@ -94,10 +94,10 @@ void WriteFrameHints(QWidget* window, const FrameOffer& offer) {
     const xcb_atom_t hints = Atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, hints, hints, 32, 5, motif);
 
-    const xcb_atom_t type = Atom(c, offer.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG"
-                                                 : "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &type);
+    const xcb_atom_t type =
+        Atom(c, offer.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &type);
     if (!offer.menu) xcb_delete_property(c, id, Atom(c, "_NET_WM_ICON"));
     xcb_flush(c);
 }
@@ -163,15 +163,16 @@ void BackToNormalPlace(QWidget* window) {
         if (!guard) return;
         guard->setProperty(kReturning, false);
         // By the client area: its frame may not be back yet.
-        if (QWindow* handle = guard->windowHandle(); handle && handle->position() != place.toPoint())
+        if (QWindow* handle = guard->windowHandle();
+            handle && handle->position() != place.toPoint())
             handle->setPosition(place.toPoint());
     });
 }
 }  // namespace
 
 void NoteNormalPlace(QWidget* window) {
-    const bool fixedSize = window->minimumSize() == window->maximumSize() &&
-                           window->size() == window->minimumSize();
+    const bool fixedSize =
+        window->minimumSize() == window->maximumSize() && window->size() == window->minimumSize();
     const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (fixedSize && !(window->windowState() & refused) && window->isVisible() &&
         !window->property(kReturning).toBool())

@@ -13,7 +13,7 @@ struct FrameOffer {
     bool close = false;     // closing by the window manager: Alt+F4, its menu's Close
     bool closeBox = false;  // a close button in the caption as well
     bool minimise = false;
-    bool menu = false;      // the system menu, with the window's icon on its button
+    bool menu = false;  // the system menu, with the window's icon on its button
 };
 
 // Writes the hints of `offer` on `window`'s native window, which must exist and, for the window

@@ -48,8 +48,10 @@ void DrawPool::Build(const QuestionLines& lines, std::int32_t records) {
     for (auto run = entries_.begin(); run != entries_.end();) {
         const auto end = std::find_if(
             run, entries_.end(), [&](std::uint64_t e) { return HashPart(e) != HashPart(*run); });
-        const std::string_view first = TextOf(*run);
-        if (std::any_of(run + 1, end, [&](std::uint64_t e) { return TextOf(e) != first; })) {
+        // A run of one entry (most of them) needs no text fetched at all.
+        if (end - run > 1 && std::any_of(run + 1, end, [&, first = TextOf(*run)](std::uint64_t e) {
+                return TextOf(e) != first;
+            })) {
             std::sort(run, end, [&](std::uint64_t a, std::uint64_t b) {
                 const std::string_view ta = TextOf(a), tb = TextOf(b);
                 return ta != tb ? ta < tb : a < b;

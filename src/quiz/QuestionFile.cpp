@@ -24,7 +24,8 @@ void DecodeQuestionFile(QuestionLines& lines) {
     if (IoFailure f = stored.OpenForReading(kQuestionFileName, TextFile::Symlinks::Follow))
         RaiseInOutError(f);
     TextFile copy;
-    // Data.txt may be a link to the copy's name: emptying the copy would then destroy it.
+    // Data.txt may be a link to the copy's name: that file is open here for reading, and is refused
+    // as one held by another process would be (code 32).
     if (IoFailure f = copy.Create(kDecodedFileName, stored.Identity())) RaiseInOutError(f);
     const FileIdentity written = copy.Identity();
 

@@ -7,7 +7,9 @@
 
 #include "runtime/Exception.h"
 
-// Never fails: the one byte Windows-1251 leaves undefined (0x98) becomes U+FFFD.
+// Every byte converts: the one byte Windows-1251 leaves undefined (0x98) becomes U+FFFD. The
+// tables are built from the C library's converter on first use; without it (a C library built
+// without its character sets) the first call raises Exception.
 std::string Cp1251ToUtf8(std::string_view bytes);
 
 // A character of the UTF-8 input that Windows-1251 cannot hold, or input that is not UTF-8.

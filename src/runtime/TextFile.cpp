@@ -112,8 +112,11 @@ IoFailure ProbeExistingTarget(const std::string& name, const FileIdentity* notTh
     } else if (st.st_nlink != 1 || st.st_uid != ::geteuid()) {
         // Planted to make the program take another file's name or someone else's file.
         failure = {EACCES, IoCall::Create};
-    } else if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) < 0) {
-        failure = Errno(IoCall::Create);  // read-only: EACCES; a read-only mount: EROFS
+    } else if (RetryOnInterrupt(
+                   [&] { return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS); }) < 0) {
+        // Read-only: EACCES; a read-only mount: EROFS. A name removed since it was looked at
+        // stands for nothing any more, as if it had never been there.
+        if (errno != ENOENT) failure = Errno(IoCall::Create);
     } else {
         // The lock probe needs a descriptor open for reading; a file its owner may not read is
         // held by nobody this program could see, and is replaced like any other.
@@ -162,10 +165,8 @@ IoFailure TextFile::AdoptForReading(int fd) {
     sizeAtOpen_ = st.st_size;
     if (!S_ISREG(st.st_mode)) return {RefusalErrno(st), IoCall::Open};
     if (IoFailure f = LockWholeFile(fd, F_RDLCK)) return f;
-    const int flags = RetryOnInterrupt([&] { return ::fcntl(fd, F_GETFL); });
-    if (flags < 0 ||
-        RetryOnInterrupt([&] { return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0)
-        return Errno(IoCall::Other);
+    // Of the flags F_SETFL sets, the open gave only O_NONBLOCK: all cleared is that one cleared.
+    if (RetryOnInterrupt([&] { return ::fcntl(fd, F_SETFL, 0); }) < 0) return Errno(IoCall::Other);
     return {};
 }
 
@@ -251,6 +252,11 @@ IoFailure TextFile::Close() {
     return {};
 }
 
+namespace {
+// RemoveOpenFileName with the caller's status of `fd`'s file.
+IoFailure RemoveNameOf(int fd, const struct stat& mine, const std::string& name);
+}  // namespace
+
 IoFailure EraseFile(const std::string& name, const FileIdentity& expected) {
     // Opened (never followed) only to prove what the name stands for and to look for locks.
     const int fd = OpenRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
@@ -262,7 +268,7 @@ IoFailure EraseFile(const std::string& name, const FileIdentity& expected) {
     } else if (IdentityOf(st) != expected) {
         failure = {EACCES, IoCall::Open};
     } else if (!(failure = ProbeForOtherLocks(fd))) {
-        failure = RemoveOpenFileName(fd, name);
+        failure = RemoveNameOf(fd, st, name);
     }
     ::close(fd);
     return failure;
@@ -271,6 +277,12 @@ IoFailure EraseFile(const std::string& name, const FileIdentity& expected) {
 IoFailure RemoveOpenFileName(int fd, const std::string& name) {
     struct stat mine {};
     if (FstatRetrying(fd, mine) < 0) return Errno(IoCall::Other);
+    return RemoveNameOf(fd, mine, name);
+}
+
+namespace {
+
+IoFailure RemoveNameOf(int fd, const struct stat& mine, const std::string& name) {
     // First moved to a name only this process uses, and looked at there: a file moved onto
     // `name` since the caller's check is then put back instead of losing its name.
     std::string priv;
@@ -305,9 +317,12 @@ IoFailure RemoveOpenFileName(int fd, const std::string& name) {
         }
     }
     if (RetryOnInterrupt([&] { return ::unlink(priv.c_str()); }) < 0) return Errno(IoCall::Other);
+    if (priv != name) return {};
     struct stat after {};
     if (FstatRetrying(fd, after) < 0) return Errno(IoCall::Other);
     // The name removed was not this file's after all (it was renamed over in between).
     if (after.st_nlink + 1 != mine.st_nlink) return {EAGAIN, IoCall::Lock};
     return {};
 }
+
+}  // namespace

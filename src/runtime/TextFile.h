@@ -36,11 +36,11 @@ public:
     // Creates the file for writing, with a write lock, as a new file: it is made under a name
     // only this process uses (O_EXCL, so never a file that existed) and renamed onto `name` before
     // anything is written. A file that stood at `name` loses the name and keeps its content.
-    // What stands there is looked at first, without opening it for writing, and refused as an
-    // open for writing would be: a symlink (ELOOP), a directory (EISDIR), a FIFO or device, a file
-    // with more than one link or another owner (EACCES), one this user may not write (EACCES or
-    // EROFS), one that another process holds (EAGAIN as a lock failure, that is code 32); then
-    // it is left as it was.
+    // What stands there is looked at first, without opening it for writing, and refused with the
+    // codes an open for writing gave: a symlink (ELOOP), a directory (EISDIR), a FIFO or device,
+    // a file with more than one link or another owner (EACCES: planted), one this user may not
+    // write (EACCES or EROFS), one that another process holds (EAGAIN as a lock failure, that is
+    // code 32); a refused one is left as it was.
     [[nodiscard]] IoFailure Create(const std::string& name);
     // As Create, but the name must not lead to `other` (a file this process has open): if it
     // does (as a hard link, or as the target of a symlink at the other name), it is refused as

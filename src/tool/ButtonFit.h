@@ -1,7 +1,9 @@
 #pragma once
-// Whether an answer shows whole on its button: the caption wraps at the places Qt's line breaking
-// allows, within the button's width, and only the lines that fit its height are seen whole.
+// Whether an answer shows whole on its button, and a question in the question box: the text wraps
+// at the places Qt's line breaking allows, within the control's width, and only the lines that
+// fit its height are seen whole.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +24,19 @@ struct CaptionLayout {
     int wideWordPixels = 0;  // its width, rounded up
 };
 
-// Lays out a shown caption as the button's wrapping does.
+// Lays out a shown caption as the button's wrapping does. The button draws a TAB as a blank.
 CaptionLayout LayOutCaption(std::string_view shown, const ButtonFont& font = kAnswerButtonFont);
+
+// The question box's tab stops, in 1/64 pixel: a TAB reaches the next multiple of 80 pixels from
+// the start of its line.
+constexpr std::int32_t kQuestionTabStop = 80 * 64;
+
+// Lays out a question as the question box wraps it (Windows-1251, shown as stored).
+CaptionLayout LayOutQuestion(std::string_view question, const ButtonFont& font = kQuestionBoxFont);
 
 // The warning for an answer that does not show whole on its button, "" for one that does.
 // `answer` is its number, 1 to 4; `caption` the answer as stored.
 std::string CaptionFitProblem(int answer, std::string_view caption);
+
+// The warning for a question that does not show whole in the question box, "" for one that does.
+std::string QuestionFitProblem(std::string_view question);

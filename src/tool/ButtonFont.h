@@ -1,7 +1,8 @@
 #pragma once
-// How the program's answer buttons lay out a caption, as data: advance widths and line-break
-// rules of their font over the Windows-1251 repertoire. The table, generated/ButtonFont.cpp, is
-// made by tools/buttonfont/MeasureButtonFont.cpp from a real answer button; the tool has no Qt.
+// How the program's answer buttons lay out a caption, and its question box a question, as data:
+// advance widths and line-break rules of their fonts over the Windows-1251 repertoire. The tables,
+// generated/ButtonFont.cpp, are made by tools/buttonfont/MeasureButtonFont.cpp from a real answer
+// button and the real question box; the tool has no Qt.
 
 #include <array>
 #include <cstddef>
@@ -16,10 +17,10 @@ struct KerningPair {
 struct ButtonFont {
     // Family, style and pixel size the widths were measured in, as the font database named it.
     const char* fontName;
-    int buttonWidth, buttonHeight;  // pixels
-    // Room for one line of caption inside the button's bevel and margins, in 1/64 pixel.
+    int buttonWidth, buttonHeight;  // of the control, pixels
+    // Room for one line of text inside the control's bevel or frame and margins, in 1/64 pixel.
     std::int32_t lineWidth;
-    // Lines of caption that the button shows whole; more are cut at the top and bottom.
+    // Lines of text that the control shows whole.
     int linesShown;
     // Per Windows-1251 byte, in 1/64 pixel.
     std::array<std::int16_t, 256> advance;
@@ -37,3 +38,6 @@ struct ButtonFont {
 };
 
 extern const ButtonFont kAnswerButtonFont;
+// The question box (bold 13 pixels where the buttons have 11). Its lines stand from its top down;
+// more than it shows whole are cut at its bottom, and it has no scroll bar.
+extern const ButtonFont kQuestionBoxFont;

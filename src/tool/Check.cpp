@@ -16,6 +16,7 @@
 #include "tool/FindingStream.h"
 #include "tool/FirstUses.h"
 #include "tool/Shift.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/TextPosition.h"
 
@@ -109,11 +110,12 @@ int MeantNumber(std::string_view line) {
 
 class Checker {
 public:
-    Checker(std::string stored, const LineNumbering& numbering, const FindingSink& sink)
-        : plain_(std::move(stored)), stream_(numbering, sink, report_) {}
+    Checker(std::string stored, const LineNumbering& numbering, const FindingSink& sink,
+            std::uint64_t fileSize)
+        : plain_(std::move(stored)), fileSize_(fileSize), stream_(numbering, sink, report_) {}
 
     CheckReport Run() {
-        const std::size_t storedSize = plain_.size();
+        const std::uint64_t storedSize = std::max<std::uint64_t>(fileSize_, plain_.size());
         plain_ = DecodeInPlace(std::move(plain_));
         // Past the capacity the load fails: no line of the file is ever shown, nothing else counts.
         if (CheckCapacity()) return std::move(report_);
@@ -226,12 +228,12 @@ private:
     }
 
     // The text ends at the first stored byte 26 or, after decoding, at the first NUL byte.
-    void CheckEnd(std::size_t storedSize) {
+    void CheckEnd(std::uint64_t storedSize) {
         const std::size_t nul = plain_.find('\0');
         const bool atNul = nul != std::string::npos;
         if (!atNul && plain_.size() == storedSize) return;
         const std::size_t end = atNul ? nul : plain_.size();
-        const std::size_t unread = storedSize - end - 1;
+        const auto unread = static_cast<std::size_t>(storedSize - end - 1);
         if (unread == 0) return;
         stream_.Place(
             FindingStream::kBefore, LineIndexAt(plain_, end), Finding::Severity::Warning,
@@ -319,6 +321,8 @@ private:
                                         "the two has been asked the other never comes",
                                         stream_.Number(seen)));
         }
+        if (std::string fit = QuestionFitProblem(question); !fit.empty())
+            stream_.Warning(first, std::move(fit));
         stream_.CloseLine(first);
 
         for (std::int32_t k = 1; k <= kAnswers; ++k) {
@@ -387,7 +391,8 @@ private:
     }
 
     std::string plain_;
-    std::string_view text_;  // plain_ up to its first NUL byte
+    std::uint64_t fileSize_;  // of the whole stored file; 0 when plain_ was all of it
+    std::string_view text_;   // plain_ up to its first NUL byte
     CheckReport report_;
     FindingStream stream_;
     FirstUses* firstUses_ = nullptr;
@@ -410,14 +415,14 @@ CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& number
 }
 
 CheckReport CheckStoredFile(std::string stored, const LineNumbering& numbering,
-                            const FindingSink& sink) {
-    return Checker(std::move(stored), numbering, sink).Run();
+                            const FindingSink& sink, std::uint64_t fileSize) {
+    return Checker(std::move(stored), numbering, sink, fileSize).Run();
 }
 
 void PrintFinding(std::ostream& out, const std::string& name, const Finding& f) {
     out << Format(f.severity == Finding::Severity::Error ? "{1}:{2}: error: {3}"
                                                          : "{1}:{2}: warning: {3}",
-                  name, f.line, f.message)
+                  Escaped(name), f.line, Escaped(f.message))
         << '\n';
 }
 
@@ -426,9 +431,14 @@ void PrintFindings(std::ostream& out, const std::string& name, const CheckReport
 }
 
 void PrintSummary(std::ostream& out, const std::string& name, const CheckReport& report) {
-    out << Format("{1}: {2}, {3}, {4}", name,
+    out << Format("{1}: {2}, {3}, {4}", Escaped(name),
                   Counted(static_cast<std::size_t>(report.records), "{1} record", "{1} records"),
                   Counted(report.Count(Finding::Severity::Error), "{1} error", "{1} errors"),
                   Counted(report.Count(Finding::Severity::Warning), "{1} warning", "{1} warnings"))
+        << '\n'
+        << Format(
+               "fit measured with {1} (answer buttons) and {2} (question box), the program's "
+               "own font and style",
+               kAnswerButtonFont.fontName, kQuestionBoxFont.fontName)
         << '\n';
 }

@@ -39,14 +39,16 @@ using LineNumbering = std::function<std::size_t(std::size_t plainLine)>;
 // program never shows as written.
 CheckReport CheckStoredFile(std::string_view stored, const LineNumbering& numbering);
 // The same, passing the findings to `sink` instead of keeping them: memory in proportion to the
-// file (decoded in place), not to its findings. `stored` is taken over.
+// file (decoded in place), not to its findings. `stored` is taken over. `fileSize` is the size of
+// the whole file when `stored` holds it only up to its first byte 26 (ReadStoredFile).
 CheckReport CheckStoredFile(std::string stored, const LineNumbering& numbering,
-                            const FindingSink& sink);
+                            const FindingSink& sink, std::uint64_t fileSize = 0);
 
-// "NAME:LINE: error: MESSAGE".
+// "NAME:LINE: error: MESSAGE", with what a terminal would act on escaped.
 void PrintFinding(std::ostream& out, const std::string& name, const Finding& finding);
 
 // "NAME:LINE: error: MESSAGE" lines, in order.
 void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report);
-// "NAME: 152 records, 0 errors, 0 warnings".
+// "NAME: 152 records, 0 errors, 0 warnings", then a line that names the fonts the fit was
+// measured with.
 void PrintSummary(std::ostream& out, const std::string& name, const CheckReport& report);

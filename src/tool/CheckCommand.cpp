@@ -6,6 +6,7 @@
 #include "tool/Commands.h"
 #include "tool/FileKind.h"
 #include "tool/Files.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/Thresholds.h"
 
@@ -26,7 +27,10 @@ output, what the program will do with it, one finding a line:
   FILE:LINE: error: MESSAGE
   FILE:LINE: warning: MESSAGE
 LINE counts from 1 in the plain text, as editors count (the file 'slangquiz-file unpack' writes).
-A summary line follows: FILE: N records, E errors, W warnings.
+A summary line follows: FILE: N records, E errors, W warnings; and a last line that names the
+fonts the fit of answers and questions is measured with: the program's own font (Liberation
+Sans Bold) and style, which it uses on every system. Characters that a terminal would act on
+(controls, escape sequences, bidirectional marks) are shown escaped, as \x1b or \u202e.
 
 Errors (the program shows an error box, or a question can never be answered right or asked):
   - an answer number that does not convert, such as "Б", "2." or "1)": the message says first
@@ -54,7 +58,10 @@ Warnings (the program shows or reads something other than what was written):
   - an empty answer, or two equal answers in one record;
   - an answer its button cannot show whole: more lines than the button holds ({answer-lines}), or a
     word wider than the button (measured with the widths of the program's button font, which the
-    warning names);
+    warning names; a TAB is a blank there);
+  - a question the question box cannot show whole: more than the 8 lines it shows (it has no
+    scroll bar), or a word wider than the box (a TAB reaches the next tab stop, every 80
+    pixels);
   - a guessing cue, over {cue-records} or more records: one answer position right in more than
     {position-cue-percent} % of them; one length place among the four answers (longest,
     second-longest, third-longest, shortest; tied answers share their places) right in more
@@ -77,13 +84,13 @@ int RunCheck(int argc, char** argv) {
     });
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
-    std::string stored = ReadWholeFile(file);
-    if (!LooksScrambled(stored) && LooksLikeSource(file, stored)) {
+    StoredFile stored = ReadStoredFile(file);
+    if (!LooksScrambled(stored.bytes) && LooksLikeSource(file, stored.bytes)) {
         // Decoded, a plain text is one long line of other letters: no record, nothing to fix.
         std::cout << Format(
                          "{1}: error: this is a question source, not a question file made by "
                          "pack: 'slangquiz-file pack {1}' checks it and makes Data.txt from it",
-                         file)
+                         Escaped(file))
                   << '\n';
         CheckReport report;
         report.errors = 1;
@@ -92,8 +99,8 @@ int RunCheck(int argc, char** argv) {
     }
     // Streamed: a hostile file can have a finding on every one of its millions of lines.
     const CheckReport report = CheckStoredFile(
-        std::move(stored), [](std::size_t line) { return line + 1; },
-        [&](const Finding& f) { PrintFinding(std::cout, file, f); });
+        std::move(stored.bytes), [](std::size_t line) { return line + 1; },
+        [&](const Finding& f) { PrintFinding(std::cout, file, f); }, stored.size);
     PrintSummary(std::cout, file, report);
     if (report.Count(Finding::Severity::Error) != 0) return 1;
     if (strict && report.Count(Finding::Severity::Warning) != 0) return 1;

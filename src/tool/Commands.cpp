@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -77,13 +78,13 @@ int RunTool(int argc, char** argv) {
             std::cout << "slangquiz-file " << SLANGQUIZ_VERSION << '\n';
             return 0;
         }
-        std::cerr << (command.empty() ? std::string("slangquiz-file: no command given")
-                                      : Format("slangquiz-file: unknown command '{1}'", command))
+        std::cerr << (command.empty()
+                          ? std::string("slangquiz-file: no command given")
+                          : Format("slangquiz-file: unknown command '{1}'", Escaped(command)))
                   << "\nTry 'slangquiz-file --help'.\n";
         return 2;
     } catch (const ToolError& e) {
-        std::cout.flush();
-        std::cerr << "slangquiz-file: " << e.what() << '\n';
+        std::cerr << "slangquiz-file: " << EscapedKeepingLines(e.what()) << '\n';
         return 2;
     } catch (const SourceError&) {
         return 1;  // already reported with its position

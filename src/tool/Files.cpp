@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 
 #include "tool/Interrupted.h"
 #include "tool/TerminalText.h"
@@ -49,7 +50,7 @@ private:
 template <typename Take>
 std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limitBySize,
                          std::string& bytes, const Take& take) {
-    Descriptor file(RetryInterrupted(
+    Descriptor file(RetryOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
     if (file.Get() < 0) Fail(path, errno);
     struct stat info {};
@@ -113,6 +114,8 @@ void WriteWholeFile(const std::string& path, const OutputPieces& produce, const 
             throw ToolError(CannotWrite(
                 "-", "it is the input file '" + Escaped(input->name) + "'; nothing written"));
         }
+        // Whatever the streams hold goes first.
+        std::cout.flush();
         WritePieces(STDOUT_FILENO, produce, "-");
         return;
     }

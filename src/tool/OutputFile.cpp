@@ -103,7 +103,7 @@ public:
         if (name.size() > PATH_MAX) Fail(outPath, std::strerror(ENAMETOOLONG));
         guard_.emplace(RemoveTemporary);
         // Created with O_EXCL and mode 0600: never an existing file, never through a symlink.
-        fd_ = RetryInterrupted([&] {
+        fd_ = RetryOnInterrupt([&] {
             std::memcpy(g_temporary, name.c_str(), name.size() + 1);
             return ::mkostemp(g_temporary, O_CLOEXEC);
         });
@@ -207,16 +207,16 @@ void ReplaceFile(const std::string& path, const OutputPieces& produce, const Inp
     WritePieces(temporary.Fd(), produce, path);
     // On disk before it takes the target's name: after a power cut the target is the old file or
     // the whole new one, never an empty or partial one.
-    if (RetryInterrupted([&] { return ::fsync(temporary.Fd()); }) != 0)
+    if (RetryOnInterrupt([&] { return ::fsync(temporary.Fd()); }) != 0)
         Fail(path, std::strerror(errno));
     if (const int error = temporary.Close()) Fail(path, std::strerror(error));
     if (::rename(temporary.Path().c_str(), target.c_str()) != 0) Fail(path, std::strerror(errno));
     temporary.Release();
     // The rename itself reaches the disk with the directory; a failure here loses nothing.
-    const int directory = RetryInterrupted(
+    const int directory = RetryOnInterrupt(
         [&] { return ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (directory >= 0) {
-        (void)RetryInterrupted([&] { return ::fsync(directory); });
+        (void)RetryOnInterrupt([&] { return ::fsync(directory); });
         CloseDescriptor(directory);
     }
 }

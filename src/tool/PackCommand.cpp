@@ -8,6 +8,8 @@
 #include "tool/Commands.h"
 #include "tool/Files.h"
 #include "tool/Source.h"
+#include "tool/StandardStreams.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -118,33 +120,40 @@ int RunPack(int argc, char** argv) {
         try {
             return ReadSource(*source, ReadWholeFile(*source, &input), sourceOptions);
         } catch (const SourceError& e) {
-            std::cerr << (e.Line() == 0 ? Format("{1}: error: {2}", *source, e.what())
-                          : e.Column() != 0
-                              ? Format("{1}:{2}:{3}: error: {4}", *source, e.Line(), e.Column(),
-                                       e.what())
-                              : Format("{1}:{2}: error: {3}", *source, e.Line(), e.what()))
+            std::cerr << (e.Line() == 0
+                              ? Format("{1}: error: {2}", Escaped(*source), Escaped(e.what()))
+                          : e.Column() != 0 ? Format("{1}:{2}:{3}: error: {4}", Escaped(*source),
+                                                     e.Line(), e.Column(), Escaped(e.what()))
+                                            : Format("{1}:{2}: error: {3}", Escaped(*source),
+                                                     e.Line(), Escaped(e.what())))
                       << '\n';
             throw;
         }
     }();
     for (const SourceNote& note : plain.notes) {
-        std::cerr << (note.line == 0 ? Format("{1}: note: {2}", *source, note.text)
-                                     : Format("{1}:{2}: note: {3}", *source, note.line, note.text))
+        std::cerr << (note.line == 0 ? Format("{1}: note: {2}", Escaped(*source),
+                                              EscapedKeepingLayout(note.text))
+                                     : Format("{1}:{2}: note: {3}", Escaped(*source), note.line,
+                                              EscapedKeepingLayout(note.text)))
                   << '\n';
     }
     const std::string stored = EncodeBytes(plain.text);
-    const CheckReport report =
-        CheckStoredFile(stored, [&](std::size_t line) { return plain.SourceLine(line); });
-    PrintFindings(std::cerr, *source, report);
-    if (plain.maybeHeaderLine != 0 &&
-        std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
-            return f.line == plain.maybeHeaderLine && f.severity == Finding::Severity::Error;
-        })) {
+    // Streamed, as check does: a source of blank lines has a finding on nearly every line.
+    bool firstRowFailed = false;
+    const CheckReport report = CheckStoredFile(
+        std::string(stored), [&](std::size_t line) { return plain.SourceLine(line); },
+        [&](const Finding& f) {
+            PrintFinding(std::cerr, *source, f);
+            if (plain.maybeHeaderLine != 0 && f.line == plain.maybeHeaderLine &&
+                f.severity == Finding::Severity::Error)
+                firstRowFailed = true;
+        });
+    if (firstRowFailed) {
         std::cerr << Format(
                          "{1}:{2}: note: row 1 is read as a record, not as a header: a header "
                          "has six fields, none empty, a sixth field without a digit and a "
                          "first field that does not end in '?'; give --header if it is one",
-                         *source, plain.maybeHeaderLine)
+                         Escaped(*source), plain.maybeHeaderLine)
                   << '\n';
     }
     const std::size_t errors = report.Count(Finding::Severity::Error);
@@ -155,13 +164,16 @@ int RunPack(int argc, char** argv) {
         std::cerr << (strict ? Format("slangquiz-file: pack: {1} and {2} in '{3}'; nothing written "
                                       "(--force writes anyway)",
                                       errorCount, Counted(warnings, "{1} warning", "{1} warnings"),
-                                      *source)
+                                      Escaped(*source))
                              : Format("slangquiz-file: pack: {1} in '{2}'; nothing written "
                                       "(--force writes anyway)",
-                                      errorCount, *source))
+                                      errorCount, Escaped(*source)))
                   << '\n';
         return 1;
     }
+    // The findings are out before the file is written, however that ends; findings that could
+    // not be reported leave nothing written.
+    RequireStandardStreams();
     WriteWholeFile(out, stored, &input);
     const auto records = static_cast<std::size_t>(report.records);
     std::cerr << (out == "-" ? Counted(records,
@@ -169,13 +181,13 @@ int RunPack(int argc, char** argv) {
                                        "standard output",
                                        "slangquiz-file: pack: {1} records from '{2}' written to "
                                        "standard output",
-                                       *source)
+                                       Escaped(*source))
                              : Counted(records,
                                        "slangquiz-file: pack: {1} record from '{2}' written to "
                                        "'{3}'",
                                        "slangquiz-file: pack: {1} records from '{2}' written to "
                                        "'{3}'",
-                                       *source, out))
+                                       Escaped(*source), Escaped(out)))
               << '\n';
     return errors + warnings == 0 ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "tool/FileKind.h"
 #include "tool/Files.h"
 #include "tool/Keyboard.h"
+#include "tool/TerminalText.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -32,18 +33,19 @@ public:
     virtual void ShowOutcome(AnswerOutcome outcome) = 0;
 };
 
-// One line per event on standard output, for machines.
+// One line per event on standard output, for machines: the file's text as it is, unless a
+// terminal shows it.
 class ScriptPlayer : public Player {
 public:
     void ClearQuestion() override { std::cout << "clear\n"; }
     void ShowQuestion(std::string_view text) override {
-        std::cout << "question " << Cp1251ToUtf8(text) << '\n';
+        std::cout << "question " << Shown(Cp1251ToUtf8(text)) << '\n';
     }
     void SetAnswerCaption(int K, std::string_view text) override {
-        std::cout << "caption " << K << ' ' << Cp1251ToUtf8(text) << '\n';
+        std::cout << "caption " << K << ' ' << Shown(Cp1251ToUtf8(text)) << '\n';
     }
     void ShowError(const std::string& message) override {
-        std::cout << "error " << message << '\n';
+        std::cout << "error " << Shown(message) << '\n';
     }
     void ShowOutcome(AnswerOutcome outcome) override {
         std::cout << (outcome == AnswerOutcome::Next     ? "Next"
@@ -63,7 +65,12 @@ public:
     }
 
 private:
+    std::string Shown(const std::string& text) const {
+        return terminal_ ? EscapedKeepingLayout(text) : text;
+    }
+
     int lineNumber_ = 0;
+    const bool terminal_ = ::isatty(STDOUT_FILENO) == 1;
 };
 
 // The main window, drawn as text: the question box, then the four buttons.
@@ -75,15 +82,19 @@ public:
     }
 
     void ClearQuestion() override { question_.clear(); }
-    void ShowQuestion(std::string_view text) override { question_.push_back(Cp1251ToUtf8(text)); }
+    // No byte of the file reaches the screen as a control: shown escaped.
+    void ShowQuestion(std::string_view text) override {
+        question_.push_back(EscapedKeepingLayout(Cp1251ToUtf8(text)));
+    }
     void SetAnswerCaption(int K, std::string_view text) override {
         // A single '&' underlines the next character, which a terminal line cannot show.
-        captions_[static_cast<std::size_t>(K - 1)] = ShownCaption(Cp1251ToUtf8(text));
+        captions_[static_cast<std::size_t>(K - 1)] =
+            EscapedKeepingLayout(ShownCaption(Cp1251ToUtf8(text)));
     }
-    // As the error box shows it, with its full stop.
+    // As the error box shows it, with its full stop. The message quotes the file's text in
+    // Windows-1251 (an answer number that does not convert).
     void ShowError(const std::string& message) override {
-        std::cout.flush();
-        std::cerr << "Error: " << WithFullStop(message) << '\n';
+        std::cerr << "Error: " << Escaped(Cp1251ToUtf8(WithFullStop(message))) << '\n';
     }
     void ShowOutcome(AnswerOutcome outcome) override {
         if (outcome == AnswerOutcome::Failed) std::cout << '\n' << kFailureMessage << '\n';
@@ -133,13 +144,13 @@ bool Load(const PlayOptions& options, QuestionLines& lines, Player& player) {
     // Read before the quiz begins, so that a missing FILE is a usage error, not a played one.
     std::string stored;
     if (options.file) {
-        stored = ReadWholeFile(*options.file);
+        stored = ReadStoredFile(*options.file).bytes;
         if (!LooksScrambled(stored) && LooksLikeSource(*options.file, stored)) {
             throw ToolError(
                 Format("play: '{1}' is a question source, not a question file made "
                        "by pack: 'slangquiz-file pack {1}' makes Data.txt from it, "
                        "and 'slangquiz-file play' then plays that",
-                       *options.file));
+                       Escaped(*options.file)));
         }
     }
     try {

@@ -21,7 +21,8 @@ constexpr OptionSpec kOptions[] = {
 Each answer is one line of standard input holding 1, 2, 3 or 4; any other
 line is a usage error (status 2). An answer whose next question fails to load
 its answer number gives that question's lines and an error line, no outcome.
-Nothing else is printed.)"},
+Nothing else is printed. On a terminal, TEXT and MESSAGE are escaped as
+in the screen for people; elsewhere they are as the file has them.)"},
 };
 
 }  // namespace
@@ -44,7 +45,10 @@ one key is read at a time: 1 to 4 answer; q, Q or Ctrl-D quit (status 3); Ctrl-C
 every other key, and every key that sends an escape sequence (arrows, function keys, Alt+digit),
 is ignored. Without a terminal, lines are read: a line holding a digit 1 to 4 answers, q quits,
 any other line is ignored. The quiz ends with the program's failure text or its congratulations
-text. Errors go to standard error as "Error: MESSAGE.".
+text. Errors go to standard error as "Error: MESSAGE.". Characters of the file that a terminal
+would act on (controls, escape sequences, bidirectional marks) are shown escaped, as \x1b or
+\u202e. Play gives the terminal back as it was however it ends, a signal from outside included,
+and while it is stopped.
 )",
     kOptions,
     R"(Exit status: 0 passed; 1 failed; 2 usage error, or FILE cannot be read; 3 the input ended or the

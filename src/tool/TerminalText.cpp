@@ -39,6 +39,10 @@ bool Acts(char32_t c) {
 }
 
 std::string Escape(std::string_view text, bool keepLf, bool keepTab) {
+    // Printable ASCII alone, the common case, needs no decoding.
+    bool plain = true;
+    for (const char c : text) plain &= c >= 0x20 && c < 0x7F;
+    if (plain) return std::string(text);
     std::string out;
     out.reserve(text.size());
     char hex[16];

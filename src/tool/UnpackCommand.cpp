@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "tool/Commands.h"
 #include "tool/Csv.h"
 #include "tool/Files.h"
+#include "tool/TerminalText.h"
 
 namespace {
 
@@ -35,7 +38,9 @@ record without its sixth line, give a last row with fewer fields.
 0x98, which Windows-1251 leaves undefined, is written as U+FFFD, and pack refuses that character.
 
 OUT is replaced whole or not at all, as 'slangquiz-file pack --help' describes: a symlink is
-followed, a directory, FIFO or device is refused, and so is FILE itself.
+followed, a directory, FIFO or device is refused, and so is FILE itself, also as standard output.
+On a terminal, characters it would act on (controls, escape sequences, bidirectional marks) are
+shown escaped, as \x1b or \u202e; a file or a pipe gets the text as it is.
 )",
     kOptions,
     R"(Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
@@ -56,21 +61,26 @@ int RunUnpack(int argc, char** argv) {
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     InputFile input;
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
-    const std::string plain = DecodeInPlace(ReadWholeFile(file, &input));
+    const std::string plain = DecodeInPlace(ReadStoredFile(file, &input).bytes);
 
+    // A terminal is shown the text with its controls escaped; a file or a pipe gets it as it is.
+    const bool terminal = out == "-" && ::isatty(STDOUT_FILENO) == 1;
+    const auto text = [&](std::string_view line) {
+        return terminal ? EscapedKeepingLayout(Cp1251ToUtf8(line)) : Cp1251ToUtf8(line);
+    };
     // Written as it is made: the UTF-8 text can be three times the plain one (0x88 is "€").
     WriteWholeFile(
         out,
         [&](const auto& put) {
             if (!csv) {
                 ForEachLine(plain, [&](std::string_view line) {
-                    put(Cp1251ToUtf8(line));
+                    put(text(line));
                     put("\n");
                 });
                 return;
             }
             CsvRecordWriter writer(put);
-            ForEachLine(plain, [&](std::string_view line) { writer.Line(Cp1251ToUtf8(line)); });
+            ForEachLine(plain, [&](std::string_view line) { writer.Line(text(line)); });
             writer.Finish();
         },
         &input);

@@ -233,6 +233,15 @@ granted() {
   xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/_NET_WM_ACTION_//g; s/, /\n/g' | sort | paste -sd ' '
 }
 
+# Fails when the manager grants window $1 (named $3) one of the actions $2 (space-separated).
+expect_not_granted() {
+  local action actions
+  actions=" $(granted "$1") "
+  for action in $2; do
+    [[ $actions != *" $action "* ]] || fail "$3: the manager grants $action ($actions)"
+  done
+}
+
 # Fails unless window $1 is on the screen (mapped and not iconic) within 3 s.
 comes_back() {
   local i
@@ -252,7 +261,7 @@ client_origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /A
 # Maximise on one axis, then fullscreen: window $1 keeps client size $2, takes neither state and
 # ends where it stood (fluxbox puts it back one pixel off after fullscreen).
 refuses_stretching() {
-  local i size= how x y x0 y0
+  local i size='' how x y x0 y0
   read -r x0 y0 < <(client_origin "$1")
   for how in maximized_vert maximized_horz fullscreen; do
     wmctrl -i -r "$1" -b add,$how || fail "$3: wmctrl could not send $how"
@@ -314,6 +323,9 @@ window_manager_cases() {
   info=$(wait_window "$info_title") || fail "$XSESSION_WM: the Info dialog did not come up"
   expect_asks "$info" "0x3, 0x4, 0xa DIALOG$no_icon" "$XSESSION_WM: the Info dialog"
   echo "# $XSESSION_WM grants the Info dialog: $(granted "$info")"
+  # No manager here offers maximise on a fixed size; openbox offers minimise on every window.
+  expect_not_granted "$info" "MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "$XSESSION_WM: the Info dialog"
+  [ "$XSESSION_WM" = openbox ] || expect_not_granted "$info" MINIMIZE "$XSESSION_WM: the Info dialog"
   shot info
   # A minimise request, as a taskbar or openbox's own minimise button sends it.
   xdotool windowminimize "$info"
@@ -324,12 +336,15 @@ window_manager_cases() {
   main=$(wait_window "$main_title") || fail "$XSESSION_WM: no main window after Alt+F4 on Info"
   expect_asks "$main" "0x3, 0x2c, 0x3a NORMAL$icon" "$XSESSION_WM: the main window"
   echo "# $XSESSION_WM grants the main window: $(granted "$main")"
+  expect_not_granted "$main" "MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "$XSESSION_WM: the main window"
   shot main
   refuses_stretching "$main" 531x296 "$XSESSION_WM: the main window"
   click "$main" "${about_button[@]}"
   about=$(wait_window "$about_title") || fail "$XSESSION_WM: the About box did not open"
   expect_asks "$about" "0x3, 0x24, 0xa DIALOG$no_icon" "$XSESSION_WM: the About box"
   echo "# $XSESSION_WM grants the About box: $(granted "$about")"
+  expect_not_granted "$about" "MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "$XSESSION_WM: the About box"
+  [ "$XSESSION_WM" = openbox ] || expect_not_granted "$about" MINIMIZE "$XSESSION_WM: the About box"
   shot about
   centred "$about" || fail "$XSESSION_WM: the About box's frame is at $(frame_origin "$about"), not at $want"
   xdotool windowminimize "$about"
@@ -339,6 +354,7 @@ window_manager_cases() {
   wait_gone "$about_title" || fail "$XSESSION_WM: Enter did not close the About box"
   answer 2
   box=$(wait_window Information) || fail "$XSESSION_WM: no failure message"
+  expect_asks "$box" "0x3, 0x24, 0xa DIALOG$no_icon" "$XSESSION_WM: the failure message"
   shot failure-message
   centred "$box" || fail "$XSESSION_WM: the failure message's frame is at $(frame_origin "$box"), not at $want"
   refuses_stretching "$box" "$(client_size "$box")" "$XSESSION_WM: the failure message"

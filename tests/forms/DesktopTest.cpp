@@ -195,10 +195,10 @@ private slots:
             << int(bsSingle) << unsigned(biSystemMenu | biMinimize) << true;
         QTest::newRow("single frame without system menu")
             << int(bsSingle) << unsigned(biMinimize | biMaximize) << false;
-        QTest::newRow("single frame, system menu alone") << int(bsSingle) << unsigned(biSystemMenu)
-                                                         << false;
-        QTest::newRow("dialog frame") << int(bsDialog)
-                                      << unsigned(biSystemMenu | biMinimize | biMaximize) << false;
+        QTest::newRow("single frame, system menu alone")
+            << int(bsSingle) << unsigned(biSystemMenu) << false;
+        QTest::newRow("dialog frame")
+            << int(bsDialog) << unsigned(biSystemMenu | biMinimize | biMaximize) << false;
     }
     void minimisedOnlyWithAMinimiseBox() {
         QFETCH(int, style);

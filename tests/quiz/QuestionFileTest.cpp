@@ -262,6 +262,42 @@ TEST_F(QuestionFileTest, ReadOnlyDataTxtDecodes) {
     });
 }
 
+// A signal arriving during any file call of the decode: the call is made again. (Not a close:
+// after EINTR the descriptor is gone on Linux, which the filter cannot do.)
+struct InterruptCase {
+    const char* name;
+    int nr;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedCallTest : public QuestionFileTest,
+                            public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptedCallTest, IsMadeAgain) {
+    WritePlain(Records(2));
+    WriteFile(kDecodedFileName, "left over");  // so that the look at the copy's name finds a file
+    faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
+        faults::InterruptSystemCall(GetParam().nr, 3);
+        EXPECT_EQ(Decode(lines_), kSuccess);
+        EXPECT_EQ(LinesOf(lines_), LinesOf(Records(2)));
+    });
+    EXPECT_FALSE(Exists(kDecodedFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InterruptedCallTest,
+    ::testing::Values(InterruptCase{"Open", __NR_openat}, InterruptCase{"Stat", __NR_newfstatat},
+                      InterruptCase{"Access", __NR_faccessat2}, InterruptCase{"Lock", __NR_fcntl},
+                      InterruptCase{"Rename", __NR_rename},
+                      InterruptCase{"RenameNoReplace", __NR_renameat2},
+                      InterruptCase{"Unlink", __NR_unlink}, InterruptCase{"Read", __NR_read},
+                      InterruptCase{"Write", __NR_write}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Step 1: opening Data.txt ---------------------------------------------------------------
 
 TEST_F(QuestionFileTest, UnreadableDataTxtIsAccessDenied) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -167,6 +168,20 @@ TEST_F(TextFileTest, RemovingANameThatWasGivenToAnotherFileIsSharingViolation) {
     EXPECT_FALSE(Exists("plain.txt"));
     ::close(plain);
     ::close(fd);
+}
+
+// Where the file system cannot rename without replacing, the name is removed where it stands.
+TEST_F(TextFileTest, EraseWithoutRenameNoReplaceRemovesTheNameWhereItStands) {
+    WriteFile("e.txt", "mine");
+    struct stat st {};
+    ASSERT_EQ(::stat("e.txt", &st), 0);
+    faults::ExpectChildPasses([&] {
+        faults::FailSystemCall(__NR_renameat2, EINVAL);
+        EXPECT_FALSE(EraseFile("e.txt", {st.st_dev, st.st_ino}));
+    });
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+    EXPECT_EQ(entries, 0u);
 }
 
 TEST_F(TextFileTest, AFailedOpenClosesWhatItOpened) {

@@ -11,6 +11,7 @@
 #include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -19,17 +20,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace faults {
@@ -260,6 +263,62 @@ inline void FailSystemCall(int nr, int err, std::optional<SyscallArgument> argum
         SkipInChild(std::string("seccomp filter: ") + std::strerror(errno));
 #else
     (void)nr, (void)err, (void)argument;
+    SkipInChild("the system call filter is written for x86-64");
+#endif
+}
+
+// In a child: the first `times` calls of the system call `nr` fail with EINTR without being made,
+// as a signal arriving during each would make them fail; the calls after them are made. A thread
+// of this process, started before the filter and so outside it, answers the kernel's
+// notifications. x86-64 only.
+inline void InterruptSystemCall(int nr, int times) {
+#if defined(__x86_64__)
+    // Handed over in memory: a write to a pipe could be the very call that is held.
+    static std::atomic<int> listener{-1};
+    std::thread answerer([times] {
+        listener.wait(-1);
+        const int fd = listener.load();
+        if (fd < 0) return;
+        for (int left = times;;) {
+            struct seccomp_notif request {};
+            if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            struct seccomp_notif_resp response {};
+            response.id = request.id;
+            if (left > 0) {
+                --left;
+                response.error = -EINTR;
+            } else {
+                response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            }
+            (void)::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &response);
+        }
+    });
+    answerer.detach();
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program {};
+    program.len = static_cast<unsigned short>(std::size(filter));
+    program.filter = filter;
+    int fd = -2;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        fd = static_cast<int>(::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
+                                        SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    const int err = errno;
+    listener.store(fd < 0 ? -2 : fd);
+    listener.notify_all();
+    if (fd < 0) SkipInChild(std::string("seccomp listener: ") + std::strerror(err));
+#else
+    (void)nr, (void)times;
     SkipInChild("the system call filter is written for x86-64");
 #endif
 }

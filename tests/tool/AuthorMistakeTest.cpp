@@ -11,6 +11,11 @@
 
 namespace {
 
+// The last line of every report of check: the fonts the fit of answers and questions assumes.
+const std::string kFitLine =
+    "fit measured with Liberation Sans Bold, 11 px (answer buttons) and Liberation Sans Bold, "
+    "13 px (question box), the program's own font and style\n";
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -45,7 +50,7 @@ TEST_P(ShiftedRecords, AreReportedOnce) {
     TempDir dir;
     dir.Write("Data.txt", Scramble(c.plain));
     const ToolResult check = RunTool({"check"}, dir.Path());
-    EXPECT_EQ(check.out, c.report);
+    EXPECT_EQ(check.out, c.report + kFitLine);
     EXPECT_EQ(check.status, 1);
 }
 
@@ -145,7 +150,7 @@ TEST(WrongKindOfFile, IsNamedWithTheCommandThatFits) {
                                  ": error: this is a question source, not a question file made "
                                  "by pack: 'slangquiz-file pack " +
                                  source + "' checks it and makes Data.txt from it\n" + source +
-                                 ": 0 records, 1 error, 0 warnings\n");
+                                 ": 0 records, 1 error, 0 warnings\n" + kFitLine);
         const ToolResult play = RunTool({"play", source}, dir.Path(), "1\n");
         EXPECT_EQ(play.status, 2);
         EXPECT_THAT(play.err, HasSubstr("play: '" + source +

@@ -40,12 +40,17 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
 
+// The last line of every report: the fonts the fit of answers and questions assumes.
+const std::string kFitLine =
+    "fit measured with Liberation Sans Bold, 11 px (answer buttons) and Liberation Sans Bold, "
+    "13 px (question box), the program's own font and style\n";
+
 TEST_P(Check, ReportsWhatTheProgramWillDo) {
     const CheckCase& c = GetParam();
     TempDir dir;
     dir.Write("Data.txt", Scramble(c.plain) + c.storedTail);
     const ToolResult check = RunTool({"check"}, dir.Path());
-    EXPECT_EQ(check.out, c.report);
+    EXPECT_EQ(check.out, c.report + kFitLine);
     EXPECT_EQ(check.status, c.status) << check.err;
 }
 
@@ -178,18 +183,30 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string(37, 'b') +
                       "...' is wider than the button (27520 of 247 pixels) and is cut on both "
                       "sides (widths of Liberation Sans Bold, 11 px)\n"
-                      "Data.txt: 2 records, 0 errors, 2 warnings\n",
+                      "Data.txt:7: warning: question word '" +
+                      std::string(37, 'q') +
+                      "...' is wider than the question box (32512 of 507 pixels) and is cut at "
+                      "the right (widths of Liberation Sans Bold, 13 px)\n"
+                      "Data.txt: 2 records, 0 errors, 3 warnings\n",
                   0},
         // Only the first 4096 bytes are compared, so these two are one question to the program.
         CheckCase{"QuestionsEqualInTheirFirst4096Bytes",
                   Record(std::string(4096, 'q') + "1") + Record(std::string(4096, 'q') + "2"),
                   "Data.txt:1: warning: line is 4097 bytes long; the program shows only the "
                   "first 4096\n"
-                  "Data.txt:7: warning: line is 4097 bytes long; the program shows only the "
-                  "first 4096\n"
-                  "Data.txt:7: error: question text repeats the one on line 1: once one of the "
-                  "two has been asked the other never comes\n"
-                  "Data.txt: 2 records, 1 error, 2 warnings\n",
+                  "Data.txt:1: warning: question word '" +
+                      std::string(37, 'q') +
+                      "...' is wider than the question box (32512 of 507 pixels) and is cut at "
+                      "the right (widths of Liberation Sans Bold, 13 px)\n"
+                      "Data.txt:7: warning: line is 4097 bytes long; the program shows only the "
+                      "first 4096\n"
+                      "Data.txt:7: error: question text repeats the one on line 1: once one of "
+                      "the two has been asked the other never comes\n"
+                      "Data.txt:7: warning: question word '" +
+                      std::string(37, 'q') +
+                      "...' is wider than the question box (32512 of 507 pixels) and is cut at "
+                      "the right (widths of Liberation Sans Bold, 13 px)\n"
+                      "Data.txt: 2 records, 1 error, 4 warnings\n",
                   1},
         CheckCase{"StoredByte26WithBytesAfterIt", Record("q1"),
                   "Data.txt:7: warning: stored byte 26 (a NUL character in the plain text) ends "
@@ -259,7 +276,8 @@ TEST(CheckCapacity, TextOverTheLineStoreIsTheOnlyFinding) {
     EXPECT_EQ(check.out, "big.dat:7: error: the plain text is " + std::to_string(plain.size()) +
                              " bytes, more than the 67108864 the line store takes (passed on "
                              "this line): the load fails with \"Text exceeds memo capacity\"\n"
-                             "big.dat: 0 records, 1 error, 0 warnings\n");
+                             "big.dat: 0 records, 1 error, 0 warnings\n" +
+                             kFitLine);
 }
 
 TEST(CheckStrict, WarningsCountForTheStatus) {

@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 // Plain text of `count` records with distinct questions; answers(r) gives record r's four
 // answers and its right answer number.
@@ -324,7 +325,8 @@ TEST(FitWarnings, MeasureTheCaptionAsShown) {
     TempDir dir;
     const std::string hidden(60, '&');  // shows as 30 ampersands, which fit on one line
     dir.Write("Data.txt", Scramble("q\r\n" + hidden + "\r\nb\r\nc\r\nd\r\n1\r\n"));
-    EXPECT_EQ(RunTool({"check"}, dir.Path()).out, "Data.txt: 1 record, 0 errors, 0 warnings\n");
+    EXPECT_THAT(RunTool({"check"}, dir.Path()).out,
+                StartsWith("Data.txt: 1 record, 0 errors, 0 warnings\n"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -194,8 +195,17 @@ TEST_P(SafeOutput, UnwritableDirectoryIsReported) {
 INSTANTIATE_TEST_SUITE_P(Commands, SafeOutput, ::testing::Values(kPack, kUnpack),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs the tool traced and sends it `signal` as it enters its first write() to a descriptor other
-// than the standard ones (the new file's first bytes), then lets it run on. Returns how it ended
+// Whether descriptor `fd` of process `pid` is the tool's temporary file (and not, say, the pipe a
+// sanitizer writes to when it probes memory).
+bool WritesTheTemporary(pid_t pid, unsigned long long fd) {
+    std::error_code error;
+    const fs::path target =
+        fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+    return !error && target.filename().string().find(".slangquiz-file-tmp-") != std::string::npos;
+}
+
+// Runs the tool traced and sends it `signal` as it enters its first write() to its temporary
+// file (the new file's first bytes), then lets it run on. Returns how it ended
 // (a wait status), or nothing when processes cannot be traced here.
 std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args,
                                             const fs::path& cwd, int signal) {
@@ -212,7 +222,10 @@ std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args
         ::dup2(null, 1);
         ::dup2(null, 2);
         // Ignored in a background job; the tool has to see it as a user's Ctrl-C.
-        for (const int s : {SIGINT, SIGTERM}) ::signal(s, SIG_DFL);
+        for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+        // QUIT and ABRT would leave a core file beside the output.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (::chdir(cwd.c_str()) != 0 || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(125);
         ::execv(SLANGQUIZ_FILE, argv.data());
@@ -240,7 +253,7 @@ std::optional<int> RunSignalledAtFirstWrite(const std::vector<std::string>& args
             return std::nullopt;
         }
         if (!sent && info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
-            info.entry.args[0] > 2) {
+            WritesTheTemporary(pid, info.entry.args[0])) {
             sent = true;
             ::kill(pid, signal);
         }
@@ -283,7 +296,13 @@ TEST_P(Interrupted, AtTheFirstWriteTheOldFileStays) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(Interruption{"Killed", SIGKILL, true},
                                            Interruption{"Terminated", SIGTERM, false},
-                                           Interruption{"CtrlC", SIGINT, false}),
+                                           Interruption{"CtrlC", SIGINT, false},
+                                           Interruption{"Quit", SIGQUIT, false},
+                                           Interruption{"BrokenPipe", SIGPIPE, false},
+                                           Interruption{"Alarm", SIGALRM, false},
+                                           Interruption{"User1", SIGUSR1, false},
+                                           Interruption{"CpuLimit", SIGXCPU, false},
+                                           Interruption{"Abort", SIGABRT, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
