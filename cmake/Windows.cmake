@@ -43,6 +43,7 @@ add_library(slangquiz_file STATIC
   src/tool/Play.cpp
   src/tool/PlayCommand.cpp
   src/tool/Shift.cpp
+  src/tool/StandardStreams.cpp
   src/tool/Source.cpp
   src/tool/TerminalText.cpp
   src/tool/Text.cpp

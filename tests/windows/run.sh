@@ -94,7 +94,7 @@ echo "windows stage: engine tests passed after $(elapsed) s"
 # of a Linux errno (Windows has its own texts for the same codes; the exit statuses are checked).
 tool_sources=()
 for name in ToolRunner PackUnpackTest CheckTest CueCheckTest PlayTest DifferentialTest \
-            CommandLineTest SourceErrorTest AuthorMistakeTest LimitsTest; do
+            CommandLineTest SourceErrorTest AuthorMistakeTest LimitsTest PredictionTest; do
   [ -f "tests/tool/$name.cpp" ] && tool_sources+=("tests/tool/$name.cpp")
 done
 cat >"$work/slangquiz-file" <<WRAP
