@@ -90,7 +90,7 @@ void TApplication::CallHandler(const std::function<void()>& handler) noexcept {
     } catch (const std::bad_alloc&) {
         HandleException(EOutOfMemory());
     } catch (const std::exception& error) {
-        // Not one of the program's errors (std::bad_alloc and the like): shown by its text.
+        // Not one of the program's errors (a standard library error): shown by its text.
         HandleException(Exception(error.what()));
     } catch (...) {
         HandleException(Exception("Unknown exception"));

@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "runtime/MemoLines.h"
+
 void TStrings::Clear() {
     lines_.clear();
     memo_.clear();
@@ -16,15 +18,15 @@ void TStrings::Add(std::string_view text) {
 }
 
 void TStrings::ForEachLine(std::string_view text, const std::function<void(std::string)>& take) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        take(std::string(text.substr(start, i - start)));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    // Unlike a whole text, an added text that is empty is one (empty) line.
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = NextLineBreak(text, begin);
+        take(std::string(text.substr(begin, end - begin)));
+        if (end == text.size()) return;
+        begin = PastLineBreak(text, end);
+        // "a\n" is one line "a": a break at the very end begins no further line.
+        if (begin == text.size()) return;
     }
-    // "a\n" is one line "a", as a break at the very end begins no further line; "" is one line.
-    if (start < text.size() || start == 0) take(std::string(text.substr(start)));
 }
 
 void TStrings::AddOne(std::string line) {

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "runtime/Exception.h"
 
 namespace {
 
-// The class name as the program's source spells it ("EInOutError", "std::bad_alloc").
+// The class name as the program's source spells it ("EInOutError", "std::runtime_error").
 std::string ClassNameOf(const std::exception& error) {
     if (auto* e = dynamic_cast<const Exception*>(&error)) return e->ClassName();
     int status = 0;
@@ -25,6 +26,9 @@ std::string ClassNameOf(const std::exception& error) {
 }  // namespace
 
 std::string LastResortText(const std::exception& error) {
+    // Memory that could not be had is reported as the runtime reports it, not by the C++
+    // library's class name.
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return LastResortText(EOutOfMemory());
     const void* address = nullptr;
     if (auto* e = dynamic_cast<const Exception*>(&error)) address = e->Address();
 

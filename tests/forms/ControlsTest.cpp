@@ -57,6 +57,8 @@ private slots:
             << QStringList{"a\n"} << QStringList{"a"};
         QTest::newRow("two breaks: one empty line")
             << QStringList{"a\n\nb"} << QStringList{"a", "", "b"};
+        QTest::newRow("LF CR is two breaks, CR LF one")
+            << QStringList{"a\n\rb\r\nc"} << QStringList{"a", "", "b", "c"};
         QTest::newRow("Cyrillic") << QStringList{"Вопрос?"} << QStringList{"Вопрос?"};
     }
     void memoLinesOperations() {

@@ -620,6 +620,9 @@ private slots:
         QVERIFY(report(EInvalidOperation("")).endsWith(".\n\n"));
         QVERIFY(report(std::runtime_error("boom"))
                     .startsWith("Exception std::runtime_error in module "));
+        QVERIFY2(report(std::bad_alloc()).startsWith("Exception EOutOfMemory in module ") &&
+                     report(std::bad_alloc()).endsWith(".\nOut of memory.\n"),
+                 qPrintable(report(std::bad_alloc())));
     }
 };
 
