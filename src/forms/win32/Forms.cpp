@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <tuple>
 
 #include "runtime/Exception.h"
@@ -914,8 +915,13 @@ void TApplication::CallHandler(const std::function<void()>& handler) noexcept {
         handler();
     } catch (const Exception& error) {
         HandleException(error);
+    } catch (const std::bad_alloc&) {
+        HandleException(EOutOfMemory());
     } catch (const std::exception& error) {
+        // Not one of the program's errors (a standard library error): shown by its text.
         HandleException(Exception(error.what()));
+    } catch (...) {
+        HandleException(Exception("Unknown exception"));
     }
 }
 

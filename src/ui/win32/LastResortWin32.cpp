@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "runtime/Exception.h"
@@ -25,6 +26,8 @@ std::string ClassNameOf(const std::exception& error) {
 }  // namespace
 
 std::string LastResortText(const std::exception& error) {
+    // Memory that could not be had is reported as the runtime reports it.
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return LastResortText(EOutOfMemory());
     const void* address = nullptr;
     if (auto* e = dynamic_cast<const Exception*>(&error)) address = e->Address();
     if (!address) address = reinterpret_cast<const void*>(&LastResortText);
