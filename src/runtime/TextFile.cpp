@@ -301,22 +301,27 @@ IoFailure RemoveNameOf(int fd, const struct stat& mine, const std::string& name)
         }
         return Errno(IoCall::Other);
     }
+    // Back to `name`, unless that has been taken again meanwhile; then the file keeps the private
+    // name rather than replace another.
+    const auto putBack = [&](IoFailure failure) {
+        (void)RetryOnInterrupt([&] {
+            return ::renameat2(AT_FDCWD, priv.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        });
+        return failure;
+    };
     if (priv != name) {
         struct stat moved {};
         if (RetryOnInterrupt(
                 [&] { return ::fstatat(AT_FDCWD, priv.c_str(), &moved, AT_SYMLINK_NOFOLLOW); }) < 0)
-            return Errno(IoCall::Other);
-        if (IdentityOf(moved) != IdentityOf(mine)) {
-            // Someone else's file: back to its name, unless that has been taken again meanwhile;
-            // then it keeps the private name rather than replace another.
-            (void)RetryOnInterrupt([&] {
-                return ::renameat2(AT_FDCWD, priv.c_str(), AT_FDCWD, name.c_str(),
-                                   RENAME_NOREPLACE);
-            });
-            return {EAGAIN, IoCall::Lock};
-        }
+            return putBack(Errno(IoCall::Other));
+        // Someone else's file.
+        if (IdentityOf(moved) != IdentityOf(mine)) return putBack({EAGAIN, IoCall::Lock});
     }
-    if (RetryOnInterrupt([&] { return ::unlink(priv.c_str()); }) < 0) return Errno(IoCall::Other);
+    if (RetryOnInterrupt([&] { return ::unlink(priv.c_str()); }) < 0) {
+        // A failed removal leaves the file where the caller found it.
+        if (priv != name) return putBack(Errno(IoCall::Other));
+        return Errno(IoCall::Other);
+    }
     if (priv != name) return {};
     struct stat after {};
     if (FstatRetrying(fd, after) < 0) return Errno(IoCall::Other);

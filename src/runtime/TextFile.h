@@ -81,7 +81,8 @@ private:
 // Removes `name`, which the caller has found to stand for the file open as `fd`. The name is
 // first moved to one only this process uses and the file there compared with `fd`'s: a file
 // moved onto `name` since the caller's check is put back and reported as EAGAIN as a lock failure
-// (code 32), never removed. On a file system without RENAME_NOREPLACE the name is removed where
+// (code 32), never removed; a removal that fails there puts the name back too, so that a failed
+// erase leaves the file at `name`. On a file system without RENAME_NOREPLACE the name is removed where
 // it stands and `fd`'s link count checked afterwards, which reports such a file the same way but
 // only once it has lost the name. What POSIX leaves open (it has no removal by descriptor): a file
 // renamed onto the private name itself, in the moment between its comparison and its removal,

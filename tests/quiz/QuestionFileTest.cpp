@@ -123,6 +123,11 @@ protected:
         if (stored_) {
             EXPECT_EQ(ReadFile("Data.txt"), stored_) << "Data.txt was changed";
         }
+        // The private names the copy passes through never outlive a decode, whatever failed.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path(), ec))
+            EXPECT_NE(entry.path().filename().string().rfind(".Data_Decoder.txt.", 0), 0u)
+                << "left behind: " << entry.path().filename();
     }
 
     faults::ScratchDir dir_;
@@ -665,6 +670,19 @@ TEST_F(QuestionFileTest, TextOfExactlyTheCapacityDecodes) {
     EXPECT_EQ(lines_.LineAt(lines_.LineCount() - 1),
               std::string(QuestionLines::kCapacity % 6, 'z'));
     EXPECT_FALSE(Exists(kDecodedFileName));
+}
+
+// The copy's name already moved to the erase's private one when its removal fails: the copy is
+// put back at its own name, as any failure of the erase leaves it.
+TEST_F(QuestionFileTest, RemovalFailingAfterTheMoveKeepsTheCopyAtItsName) {
+    WritePlain(Records(2));
+    faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
+        faults::FailSystemCall(__NR_unlink, EIO);
+        EXPECT_EQ(Decode(lines_), InOutError(1117, "I/O error 1117"));
+        EXPECT_EQ(LinesOf(lines_), LinesOf(Records(2)));
+    });
+    EXPECT_EQ(ReadFile(kDecodedFileName), Records(2));
 }
 
 TEST_F(QuestionFileTest, EraseFailureKeepsTheLinesAndTheExactCopy) {
