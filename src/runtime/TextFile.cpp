@@ -186,6 +186,14 @@ IoFailure TextFile::Create(const std::string& name, const FileIdentity& other) {
 }
 
 IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* other) {
+    // Nothing at the name, as after every run that erased its copy: the file is made there at
+    // once. O_EXCL fails on whatever stands there (a dangling symlink too), so it never opens a
+    // file that existed.
+    const int direct = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW |
+                                                      O_CLOEXEC | O_NOCTTY, 0600);
+    if (direct >= 0) return AdoptCreated(direct, name);
+    if (errno != EEXIST) return Errno(IoCall::Create);
+
     // The codes an open for writing would give for what stands at the name, found without one.
     if (IoFailure f = ProbeExistingTarget(name, other)) return f;
 
@@ -194,6 +202,10 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     std::string priv = dir + "." + base + ".XXXXXX";
     const int fd = RetryOnInterrupt([&] { return ::mkostemp(priv.data(), O_CLOEXEC); });
     if (fd < 0) return Errno(IoCall::Create);
+    return AdoptCreated(fd, priv, &name);
+}
+
+IoFailure TextFile::AdoptCreated(int fd, const std::string& at, const std::string* renameTo) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
     atEnd_ = false;
@@ -209,9 +221,10 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     // Into place before a byte is written, so that the copy stands at its name with whatever was
     // written when a later step fails. The rename replaces the name only: a file that stood there
     // keeps its content.
-    if (!failure && RetryOnInterrupt([&] { return ::rename(priv.c_str(), name.c_str()); }) < 0)
+    if (!failure && renameTo &&
+        RetryOnInterrupt([&] { return ::rename(at.c_str(), renameTo->c_str()); }) < 0)
         failure = Errno(IoCall::Create);
-    if (failure) (void)RemoveOpenFileName(fd, priv);
+    if (failure) (void)RemoveOpenFileName(fd, at);
     return failure;
 }
 

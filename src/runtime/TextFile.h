@@ -33,9 +33,10 @@ public:
     // stream; with Symlinks::Refuse a symlink is refused with ELOOP.
     [[nodiscard]] IoFailure OpenForReading(const std::string& name, Symlinks symlinks);
 
-    // Creates the file for writing, with a write lock, as a new file: it is made under a name
-    // only this process uses (O_EXCL, so never a file that existed) and renamed onto `name` before
-    // anything is written. A file that stood at `name` loses the name and keeps its content.
+    // Creates the file for writing, with a write lock, as a new file (O_EXCL, so never a file that
+    // existed): at `name` itself when nothing stands there, else under a name only this process
+    // uses, renamed onto `name` before anything is written. A file that stood at `name` loses the
+    // name and keeps its content.
     // What stands there is looked at first, without opening it for writing, and refused with the
     // codes an open for writing gave: a symlink (ELOOP), a directory (EISDIR), a FIFO or device,
     // a file with more than one link or another owner (EACCES: planted), one this user may not
@@ -66,6 +67,10 @@ public:
 private:
     [[nodiscard]] IoFailure AdoptForReading(int fd);
     [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
+    // Takes `fd`, a file just made at `at`, locks it and renames it to `*renameTo` if given; on
+    // failure the name `at` is removed again.
+    [[nodiscard]] IoFailure AdoptCreated(int fd, const std::string& at,
+                                         const std::string* renameTo = nullptr);
 
     int fd_ = -1;
     bool atEnd_ = false;
