@@ -72,6 +72,8 @@ private:
     [[nodiscard]] IoFailure AdoptCreated(int fd, const std::string& at,
                                          const std::string* renameTo = nullptr);
 
+    // On Windows the file's HANDLE, which is 32 bits wide in every process (Windows documents
+    // that handles may be truncated to 32 bits and sign-extended back); -1 when closed.
     int fd_ = -1;
     bool atEnd_ = false;
     FileIdentity identity_;
