@@ -279,7 +279,10 @@ IoFailure EraseFile(const std::string& name, const FileIdentity& expected) {
     if (FstatRetrying(fd, st) < 0) {
         failure = Errno(IoCall::Other);
     } else if (IdentityOf(st) != expected) {
-        failure = {EACCES, IoCall::Open};
+        // Not ours to delete. Another run's copy that took the name while this one's was closed is
+        // held by that run, and is reported so (code 32); anything else is refused.
+        failure = ProbeForOtherLocks(fd);
+        if (!failure) failure = {EACCES, IoCall::Open};
     } else if (!(failure = ProbeForOtherLocks(fd))) {
         failure = RemoveNameOf(fd, st, name);
     }

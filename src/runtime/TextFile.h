@@ -80,7 +80,8 @@ private:
     std::int64_t sizeAtOpen_ = 0;
 };
 
-// Deletes the file at `name` if it is still the file `expected` (else EACCES, nothing deleted) and
+// Deletes the file at `name` if it is still the file `expected` (else nothing is deleted: EAGAIN as
+// a lock failure, code 32, when another process holds the file now there, EACCES otherwise) and
 // no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32; a lock
 // probe that fails is reported, and nothing is deleted). The removal is RemoveOpenFileName's.
 [[nodiscard]] IoFailure EraseFile(const std::string& name, const FileIdentity& expected);
