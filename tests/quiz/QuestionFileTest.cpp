@@ -414,6 +414,29 @@ TEST_F(QuestionFileTest, CopyBeyondTheOpenFileLimitIsNotCreated) {
     });
 }
 
+// The copy made, but its lock refused: step 2 has failed, so the copy is not left at its name, nor
+// under a private one.
+TEST_F(QuestionFileTest, LockOnTheNewCopyFailingLeavesNoCopy) {
+    WritePlain(Records(1));
+    for (const bool leftOver : {false, true}) {
+        SCOPED_TRACE(leftOver ? "an earlier copy at the name" : "nothing at the name");
+        if (leftOver) WriteFile(kDecodedFileName, "an earlier run's copy");
+        faults::ExpectChildPasses([&] {
+            MeetTheErrorClassOnce();
+            // Data.txt takes the first free descriptor, the new copy the second (a look at an earlier copy
+            // closes what it opened before the copy is made).
+            const int copy = faults::NthNextDescriptor(2);
+            faults::FailSystemCall(__NR_fcntl, EIO,
+                                   faults::SyscallArgument{0, static_cast<std::uint32_t>(copy)});
+            EXPECT_EQ(Decode(lines_), InOutError(1117, "I/O error 1117"));
+        });
+        if (leftOver)
+            EXPECT_EQ(ReadFile(kDecodedFileName), "an earlier run's copy");
+        else
+            EXPECT_FALSE(Exists(kDecodedFileName));
+    }
+}
+
 TEST_F(QuestionFileTest, NoInodeLeftIsDiskFull) {
     faults::ExpectChildPasses([&] {
         // Two inodes: the mount's root and Data.txt.
