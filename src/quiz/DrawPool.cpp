@@ -17,6 +17,39 @@ std::int32_t RecordPart(std::uint64_t entry) noexcept {
     return static_cast<std::int32_t>(entry & 0xFFFFFFFFu);
 }
 
+// Sorts [first, last) in place, by an in-place radix pass on each byte of the hash from bit
+// `shift` down, then std::sort within parts small enough to stay in cache. On millions of records
+// in random hash order, std::sort alone spends most of its time waiting for memory; no second
+// array is needed, so the peak stays that of the entries.
+void SortEntries(std::uint64_t* first, std::uint64_t* last, int shift = 56) {
+    constexpr std::ptrdiff_t kSmall = 4096;
+    if (last - first <= kSmall || shift < 32) {
+        std::sort(first, last);
+        return;
+    }
+    const auto digit = [shift](std::uint64_t e) { return (e >> shift) & 0xFF; };
+    std::size_t count[256] = {};
+    for (const std::uint64_t* p = first; p != last; ++p) ++count[digit(*p)];
+    std::uint64_t* next[256];
+    std::uint64_t* end[256];
+    std::uint64_t* at = first;
+    for (int d = 0; d < 256; ++d) {
+        next[d] = at;
+        at += count[d];
+        end[d] = at;
+    }
+    // Each entry is swapped straight into the part its byte names.
+    for (int d = 0; d < 256; ++d) {
+        while (next[d] != end[d]) {
+            std::uint64_t e = *next[d];
+            for (std::size_t to = digit(e); to != static_cast<std::size_t>(d); to = digit(e))
+                std::swap(e, *next[to]++);
+            *next[d]++ = e;
+        }
+    }
+    for (int d = 0; d < 256; ++d) SortEntries(end[d] - count[d], end[d], shift - 8);
+}
+
 }  // namespace
 
 std::uint32_t QuestionTextHash(std::string_view text) noexcept {
@@ -42,7 +75,7 @@ void DrawPool::Build(const QuestionLines& lines, std::int32_t records) {
     }
     // Records come in ascending order, so a file of one repeated text is sorted already.
     if (!std::is_sorted(entries_.begin(), entries_.end()))
-        std::sort(entries_.begin(), entries_.end());
+        SortEntries(entries_.data(), entries_.data() + entries_.size());
     // A run of one hash with more than one text (a collision) is put in text order, so that each
     // text's records stand together there too.
     for (auto run = entries_.begin(); run != entries_.end();) {

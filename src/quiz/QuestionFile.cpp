@@ -29,7 +29,8 @@ void DecodeQuestionFile(QuestionLines& lines) {
     if (IoFailure f = copy.Create(kDecodedFileName, stored.Identity())) RaiseInOutError(f);
     const FileIdentity written = copy.Identity();
 
-    const auto block = std::make_unique<char[]>(TextFile::kBlockSize);
+    // Not zeroed: only the bytes read into it are used.
+    const auto block = std::make_unique_for_overwrite<char[]>(TextFile::kBlockSize);
     std::size_t copied = 0;
     for (;;) {
         std::size_t got = 0;

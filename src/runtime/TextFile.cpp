@@ -186,6 +186,14 @@ IoFailure TextFile::Create(const std::string& name, const FileIdentity& other) {
 }
 
 IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* other) {
+    // Nothing at the name, as after every run that erased its copy: the file is made there at
+    // once. O_EXCL fails on whatever stands there (a dangling symlink too), so it never opens a
+    // file that existed.
+    const int direct = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW |
+                                                      O_CLOEXEC | O_NOCTTY, 0600);
+    if (direct >= 0) return AdoptCreated(direct, name);
+    if (errno != EEXIST) return Errno(IoCall::Create);
+
     // The codes an open for writing would give for what stands at the name, found without one.
     if (IoFailure f = ProbeExistingTarget(name, other)) return f;
 
@@ -194,6 +202,10 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     std::string priv = dir + "." + base + ".XXXXXX";
     const int fd = RetryOnInterrupt([&] { return ::mkostemp(priv.data(), O_CLOEXEC); });
     if (fd < 0) return Errno(IoCall::Create);
+    return AdoptCreated(fd, priv, &name);
+}
+
+IoFailure TextFile::AdoptCreated(int fd, const std::string& at, const std::string* renameTo) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
     atEnd_ = false;
@@ -209,9 +221,10 @@ IoFailure TextFile::CreateUnless(const std::string& name, const FileIdentity* ot
     // Into place before a byte is written, so that the copy stands at its name with whatever was
     // written when a later step fails. The rename replaces the name only: a file that stood there
     // keeps its content.
-    if (!failure && RetryOnInterrupt([&] { return ::rename(priv.c_str(), name.c_str()); }) < 0)
+    if (!failure && renameTo &&
+        RetryOnInterrupt([&] { return ::rename(at.c_str(), renameTo->c_str()); }) < 0)
         failure = Errno(IoCall::Create);
-    if (failure) (void)RemoveOpenFileName(fd, priv);
+    if (failure) (void)RemoveOpenFileName(fd, at);
     return failure;
 }
 
@@ -266,7 +279,10 @@ IoFailure EraseFile(const std::string& name, const FileIdentity& expected) {
     if (FstatRetrying(fd, st) < 0) {
         failure = Errno(IoCall::Other);
     } else if (IdentityOf(st) != expected) {
-        failure = {EACCES, IoCall::Open};
+        // Not ours to delete. Another run's copy that took the name while this one's was closed is
+        // held by that run, and is reported so (code 32); anything else is refused.
+        failure = ProbeForOtherLocks(fd);
+        if (!failure) failure = {EACCES, IoCall::Open};
     } else if (!(failure = ProbeForOtherLocks(fd))) {
         failure = RemoveNameOf(fd, st, name);
     }
@@ -301,22 +317,27 @@ IoFailure RemoveNameOf(int fd, const struct stat& mine, const std::string& name)
         }
         return Errno(IoCall::Other);
     }
+    // Back to `name`, unless that has been taken again meanwhile; then the file keeps the private
+    // name rather than replace another.
+    const auto putBack = [&](IoFailure failure) {
+        (void)RetryOnInterrupt([&] {
+            return ::renameat2(AT_FDCWD, priv.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        });
+        return failure;
+    };
     if (priv != name) {
         struct stat moved {};
         if (RetryOnInterrupt(
                 [&] { return ::fstatat(AT_FDCWD, priv.c_str(), &moved, AT_SYMLINK_NOFOLLOW); }) < 0)
-            return Errno(IoCall::Other);
-        if (IdentityOf(moved) != IdentityOf(mine)) {
-            // Someone else's file: back to its name, unless that has been taken again meanwhile;
-            // then it keeps the private name rather than replace another.
-            (void)RetryOnInterrupt([&] {
-                return ::renameat2(AT_FDCWD, priv.c_str(), AT_FDCWD, name.c_str(),
-                                   RENAME_NOREPLACE);
-            });
-            return {EAGAIN, IoCall::Lock};
-        }
+            return putBack(Errno(IoCall::Other));
+        // Someone else's file.
+        if (IdentityOf(moved) != IdentityOf(mine)) return putBack({EAGAIN, IoCall::Lock});
     }
-    if (RetryOnInterrupt([&] { return ::unlink(priv.c_str()); }) < 0) return Errno(IoCall::Other);
+    if (RetryOnInterrupt([&] { return ::unlink(priv.c_str()); }) < 0) {
+        // A failed removal leaves the file where the caller found it.
+        if (priv != name) return putBack(Errno(IoCall::Other));
+        return Errno(IoCall::Other);
+    }
     if (priv != name) return {};
     struct stat after {};
     if (FstatRetrying(fd, after) < 0) return Errno(IoCall::Other);

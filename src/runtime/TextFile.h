@@ -33,9 +33,10 @@ public:
     // stream; with Symlinks::Refuse a symlink is refused with ELOOP.
     [[nodiscard]] IoFailure OpenForReading(const std::string& name, Symlinks symlinks);
 
-    // Creates the file for writing, with a write lock, as a new file: it is made under a name
-    // only this process uses (O_EXCL, so never a file that existed) and renamed onto `name` before
-    // anything is written. A file that stood at `name` loses the name and keeps its content.
+    // Creates the file for writing, with a write lock, as a new file (O_EXCL, so never a file that
+    // existed): at `name` itself when nothing stands there, else under a name only this process
+    // uses, renamed onto `name` before anything is written. A file that stood at `name` loses the
+    // name and keeps its content.
     // What stands there is looked at first, without opening it for writing, and refused with the
     // codes an open for writing gave: a symlink (ELOOP), a directory (EISDIR), a FIFO or device,
     // a file with more than one link or another owner (EACCES: planted), one this user may not
@@ -66,6 +67,10 @@ public:
 private:
     [[nodiscard]] IoFailure AdoptForReading(int fd);
     [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
+    // Takes `fd`, a file just made at `at`, locks it and renames it to `*renameTo` if given; on
+    // failure the name `at` is removed again.
+    [[nodiscard]] IoFailure AdoptCreated(int fd, const std::string& at,
+                                         const std::string* renameTo = nullptr);
 
     // On Windows the file's HANDLE, which is 32 bits wide in every process (Windows documents
     // that handles may be truncated to 32 bits and sign-extended back); -1 when closed.
@@ -75,7 +80,8 @@ private:
     std::int64_t sizeAtOpen_ = 0;
 };
 
-// Deletes the file at `name` if it is still the file `expected` (else EACCES, nothing deleted) and
+// Deletes the file at `name` if it is still the file `expected` (else nothing is deleted: EAGAIN as
+// a lock failure, code 32, when another process holds the file now there, EACCES otherwise) and
 // no other process holds a lock on it (else EAGAIN as a lock failure, that is code 32; a lock
 // probe that fails is reported, and nothing is deleted). The removal is RemoveOpenFileName's.
 [[nodiscard]] IoFailure EraseFile(const std::string& name, const FileIdentity& expected);
@@ -83,7 +89,8 @@ private:
 // Removes `name`, which the caller has found to stand for the file open as `fd`. The name is
 // first moved to one only this process uses and the file there compared with `fd`'s: a file
 // moved onto `name` since the caller's check is put back and reported as EAGAIN as a lock failure
-// (code 32), never removed. On a file system without RENAME_NOREPLACE the name is removed where
+// (code 32), never removed; a removal that fails there puts the name back too, so that a failed
+// erase leaves the file at `name`. On a file system without RENAME_NOREPLACE the name is removed where
 // it stands and `fd`'s link count checked afterwards, which reports such a file the same way but
 // only once it has lost the name. What POSIX leaves open (it has no removal by descriptor): a file
 // renamed onto the private name itself, in the moment between its comparison and its removal,

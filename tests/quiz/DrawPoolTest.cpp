@@ -96,4 +96,23 @@ TEST_F(DrawPoolTest, PlacesAreTheRecordsLeftAfterEveryTakeOut) {
     }
 }
 
+// Tens of thousands of distinct texts, one to three records each, in random order: enough for the
+// pool to be put in hash order in parts, and every text's records must still stand together.
+TEST_F(DrawPoolTest, ManyTextsInRandomOrderAreTakenOutWhole) {
+    std::mt19937 random(11);
+    std::vector<std::string> questions;
+    for (int n = 0; n < 30000; ++n)
+        for (std::uint32_t k = random() % 3; k < 3; ++k) questions.push_back("q" + std::to_string(n));
+    std::shuffle(questions.begin(), questions.end(), random);
+    Load(questions);
+    ExpectLeftAsTheModelSays();
+    std::vector<std::string> order = questions;
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        TakeOut(order[i]);
+        if (i % 5000 == 0) ExpectLeftAsTheModelSays();
+    }
+    EXPECT_EQ(pool_.Count(), 0u);
+}
+
 }  // namespace

@@ -123,6 +123,11 @@ protected:
         if (stored_) {
             EXPECT_EQ(ReadFile("Data.txt"), stored_) << "Data.txt was changed";
         }
+        // The private names the copy passes through never outlive a decode, whatever failed.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path(), ec))
+            EXPECT_NE(entry.path().filename().string().rfind(".Data_Decoder.txt.", 0), 0u)
+                << "left behind: " << entry.path().filename();
     }
 
     faults::ScratchDir dir_;
@@ -409,6 +414,29 @@ TEST_F(QuestionFileTest, CopyBeyondTheOpenFileLimitIsNotCreated) {
     });
 }
 
+// The copy made, but its lock refused: step 2 has failed, so the copy is not left at its name, nor
+// under a private one.
+TEST_F(QuestionFileTest, LockOnTheNewCopyFailingLeavesNoCopy) {
+    WritePlain(Records(1));
+    for (const bool leftOver : {false, true}) {
+        SCOPED_TRACE(leftOver ? "an earlier copy at the name" : "nothing at the name");
+        if (leftOver) WriteFile(kDecodedFileName, "an earlier run's copy");
+        faults::ExpectChildPasses([&] {
+            MeetTheErrorClassOnce();
+            // Data.txt takes the first free descriptor, the new copy the second (a look at an earlier copy
+            // closes what it opened before the copy is made).
+            const int copy = faults::NthNextDescriptor(2);
+            faults::FailSystemCall(__NR_fcntl, EIO,
+                                   faults::SyscallArgument{0, static_cast<std::uint32_t>(copy)});
+            EXPECT_EQ(Decode(lines_), InOutError(1117, "I/O error 1117"));
+        });
+        if (leftOver)
+            EXPECT_EQ(ReadFile(kDecodedFileName), "an earlier run's copy");
+        else
+            EXPECT_FALSE(Exists(kDecodedFileName));
+    }
+}
+
 TEST_F(QuestionFileTest, NoInodeLeftIsDiskFull) {
     faults::ExpectChildPasses([&] {
         // Two inodes: the mount's root and Data.txt.
@@ -665,6 +693,19 @@ TEST_F(QuestionFileTest, TextOfExactlyTheCapacityDecodes) {
     EXPECT_EQ(lines_.LineAt(lines_.LineCount() - 1),
               std::string(QuestionLines::kCapacity % 6, 'z'));
     EXPECT_FALSE(Exists(kDecodedFileName));
+}
+
+// The copy's name already moved to the erase's private one when its removal fails: the copy is
+// put back at its own name, as any failure of the erase leaves it.
+TEST_F(QuestionFileTest, RemovalFailingAfterTheMoveKeepsTheCopyAtItsName) {
+    WritePlain(Records(2));
+    faults::ExpectChildPasses([&] {
+        MeetTheErrorClassOnce();
+        faults::FailSystemCall(__NR_unlink, EIO);
+        EXPECT_EQ(Decode(lines_), InOutError(1117, "I/O error 1117"));
+        EXPECT_EQ(LinesOf(lines_), LinesOf(Records(2)));
+    });
+    EXPECT_EQ(ReadFile(kDecodedFileName), Records(2));
 }
 
 TEST_F(QuestionFileTest, EraseFailureKeepsTheLinesAndTheExactCopy) {

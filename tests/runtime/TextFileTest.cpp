@@ -143,6 +143,23 @@ TEST_F(TextFileTest, EraseOfAFileAnotherProcessHoldsIsSharingViolation) {
     EXPECT_FALSE(Exists("e.txt"));
 }
 
+// Another run of the program in the same directory made its own copy at the name while this one's
+// was closed, and holds it: the name is held by another process (code 32), and neither file is
+// deleted.
+TEST_F(TextFileTest, EraseOfANameAnotherProcessTookAndHoldsIsSharingViolation) {
+    WriteFile("e.txt", "mine");
+    struct stat mine {};
+    ASSERT_EQ(::stat("e.txt", &mine), 0);
+    ASSERT_EQ(::rename("e.txt", "mine.txt"), 0);
+    WriteFile("e.txt", "the other run's");
+    faults::LockHolder other("e.txt", F_WRLCK);
+    ASSERT_TRUE(other.Ready()) << other.Error();
+    EXPECT_EQ(WindowsErrorCode(EraseFile("e.txt", {mine.st_dev, mine.st_ino})),
+              kErrorSharingViolation);
+    EXPECT_EQ(ReadFile("e.txt"), "the other run's");
+    EXPECT_EQ(ReadFile("mine.txt"), "mine");
+}
+
 // The window between proving what a name stands for and removing it: a rename in it makes the
 // removal take another file's name. That must be reported, not passed off as success.
 TEST_F(TextFileTest, RemovingANameThatWasGivenToAnotherFileIsSharingViolation) {
