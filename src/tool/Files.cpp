@@ -67,11 +67,8 @@ std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limi
 
     char block[65536];
     for (;;) {
-        const ssize_t n = ::read(file.Get(), block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(path, errno);
-        }
+        const ssize_t n = RetryOnInterrupt([&] { return ::read(file.Get(), block, sizeof block); });
+        if (n < 0) Fail(path, errno);
         if (n == 0) break;
         if (!take(std::string_view(block, static_cast<std::size_t>(n)))) break;
     }
