@@ -96,19 +96,6 @@ std::string QuotedWord(const std::string& word) {
 
 }  // namespace
 
-std::string ShownCaption(std::string_view caption) {
-    std::string shown;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') {
-            shown += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            shown += '&';
-            ++i;
-        }
-    }
-    return shown;
-}
-
 CaptionLayout LayOutCaption(std::string_view caption, const ButtonFont& font) {
     // The button draws a TAB as a blank, and breaks lines there as at a blank.
     std::string blanked(caption);

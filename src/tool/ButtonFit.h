@@ -8,11 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/TextRules.h"  // ShownCaption: an answer caption as its button shows it
 #include "tool/ButtonFont.h"
-
-// An answer caption as the button shows it (Windows-1251): "&&" is one '&', a single '&' is
-// hidden (it underlines the next character).
-std::string ShownCaption(std::string_view caption);
 
 struct CaptionLayout {
     int lines = 1;
