@@ -15,12 +15,6 @@
 
 namespace {
 
-// Four times what the program's line store takes: a larger file is no question file (and a sparse
-// one could claim terabytes), so it is refused before anything is allocated for it.
-constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
-// The stored byte at which the program's reading of a question file ends.
-constexpr char kStoredEnd = 26;
-
 [[noreturn]] void TooLarge(const std::string& path, const char* where = "") {
     throw ToolError("cannot read '" + Escaped(path) + "': larger than " +
                     std::to_string(kMaxReadSize) + " bytes" + where);
