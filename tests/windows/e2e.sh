@@ -1,8 +1,10 @@
 #!/bin/bash
 # slangquiz.exe end to end in a Wine virtual desktop, driven with xdotool as a user would: a passed
-# quiz with the About box between two questions, a failed one, a run without Data.txt. The
-# windows' places, client sizes and frame styles are read with probe.exe, their caption bars from
-# the screen; exit codes from Wine.
+# quiz with the About box and its system menu between two questions, a failed one, a run without
+# Data.txt, an error at start-up. The windows' places, client sizes and frame styles are read with
+# probe.exe, their caption bars and the system menu's size from the screen (Wine does not give a
+# window's system menu to another process), what the menu's items do from their effect; exit codes
+# from Wine.
 #   e2e.sh BUILD_DIR FIXTURE_DIR
 # Needs WINEPREFIX (a prefix whose default desktop is a 1024x768 virtual desktop) and DISPLAY.
 # E2E_SHOTS=DIR keeps a screenshot of every step.
@@ -117,9 +119,11 @@ shown_of() {
   fail "none of: $*"
 }
 
+# Starts the program (or the executable $2) in directory $1; its exit code goes to $1/exit.
 start_in() {
   rm -f "$1/exit"
-  (cd "$1" && WINE_TIMEOUT=90 "$run" "$exe" >/dev/null 2>&1; echo $? >"$1/exit") &
+  (cd "$1" && { code=0; WINE_TIMEOUT=90 "$run" "${2:-$exe}" >/dev/null 2>&1 || code=$?
+    echo $code >"$1/exit"; }) &
 }
 expect_exit() {
   for _ in $(seq 80); do
@@ -177,7 +181,33 @@ has "$s" $WS_SYSMENU || fail "About box without close box"
 has "$s" $((WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) && fail "About box with minimise or maximise box"
 has "$(exstyle_of "$about")" $WS_EX_DLGMODALFRAME || fail "About box without a dialog frame"
 expect_caption "$about" "0 1" "About box"
+# Its system menu (Alt+Space): a popup of two items and a separator (52 pixels high here; with a
+# third item it is 72), and the two are Move (the keyboard move shifts the box) and Close.
+xdotool key alt+space
+popup=
+for _ in $(seq 20); do
+  probe_now
+  popup=$(awk -F'\t' '$1 == "W" && $2 == "" && $5 ~ /^9/ { print $3; exit }' "$work/probe.txt")
+  [ -n "$popup" ] && break
+  sleep 0.25
+done
+[ -n "$popup" ] || fail "Alt+Space opened no system menu on the About box"
+shot about-menu
+read -r _ _ _ ph <<<"$popup"
+(( ph > 40 && ph < 62 )) || fail "About box's system menu is $ph pixels high, not two items"
+xdotool key m
+sleep 0.3
+xdotool key Right Right Right Down Down Return
+sleep 0.5
+moved=$(wait_window "О программе...")
+[ "$(field "$moved" 3)" != "$(field "$about" 3)" ] || fail "the About box's menu did not move it"
 xdotool key Return  # OK is the Default button
+wait_gone "О программе..."
+click_control "О программе..."
+wait_window "О программе..." >/dev/null
+xdotool key alt+space
+sleep 0.5
+xdotool key c
 wait_gone "О программе..."
 click_control "$(shown_of "Материнская плата" "Новичок")"
 congratulations=$(wait_window "МОИ ПОЗДРАЛЕНИЯ!!!")
@@ -219,4 +249,19 @@ xdotool key Return
 expect_exit "$d" 0
 [ ! -e "$d/Data_Decoder.txt" ] || fail "a copy was left without Data.txt"
 
-echo "windows e2e: 3 runs passed"
+# 4. An error while a window is created at start-up, where no event handler runs: a build whose
+# resources lack the About box's picture. The last resort box (its line breaks read as blanks),
+# then exit code 1.
+d=$(new_dir broken two.txt)
+start_in "$d" "$build/tests/windows/slangquiz-nopicture.exe"
+wait_window "Application Error" >/dev/null
+shot last-resort
+text=$(awk -F'\t' '$1 == "C" && $3 ~ /^Exception / { print $3; exit }' "$work/probe.txt")
+[[ "$text" =~ ^"Exception EInvalidOperation in module slangquiz-nopicture.exe at "[0-9A-F]{8}". Bitmap image is not valid. "$ ]] ||
+  fail "last resort text: '$text'"
+awk -F'\t' '$1 == "W" && $2 != "Application Error" && $2 != "" { found = 1 } END { exit found }' \
+  "$work/probe.txt" || fail "a window of the program is shown beside the last resort box"
+click_control "OK"
+expect_exit "$d" 1
+
+echo "windows e2e: 4 runs passed"
