@@ -34,6 +34,7 @@ add_library(slangquiz_file STATIC
   src/tool/CheckCommand.cpp
   src/tool/Commands.cpp
   src/tool/FileKind.cpp
+  src/tool/Files.cpp
   src/tool/FindingStream.cpp
   src/tool/FirstUses.cpp
   src/tool/Cues.cpp
@@ -73,6 +74,7 @@ add_library(ui STATIC
   src/ui/Unit2.cpp
   src/ui/Unit3.cpp
   src/ui/Unit4.cpp
+  src/ui/LastResort.cpp
   src/ui/win32/LastResortWin32.cpp
 )
 target_link_libraries(ui PUBLIC forms quiz)

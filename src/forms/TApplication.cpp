@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <new>
 
+#include "forms/HandlerError.h"
 #include "forms/MessageBox.h"
 #include "forms/Platform.h"
 #include "runtime/Exception.h"
@@ -83,18 +84,7 @@ void TApplication::Terminate() {
 
 void TApplication::CallHandler(const std::function<void()>& handler) noexcept {
     if (!handler) return;
-    try {
-        handler();
-    } catch (const Exception& error) {
-        HandleException(error);
-    } catch (const std::bad_alloc&) {
-        HandleException(EOutOfMemory());
-    } catch (const std::exception& error) {
-        // Not one of the program's errors (a standard library error): shown by its text.
-        HandleException(Exception(error.what()));
-    } catch (...) {
-        HandleException(Exception("Unknown exception"));
-    }
+    CatchHandlerError(handler, [this](const Exception& error) { HandleException(error); });
 }
 
 void TApplication::HandleException(const Exception& error) {

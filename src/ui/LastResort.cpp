@@ -1,7 +1,6 @@
 #include "ui/LastResort.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <typeinfo>
 
 #include "runtime/Exception.h"
+#include "ui/LastResortModule.h"
 
 namespace {
 
@@ -34,20 +34,13 @@ std::string LastResortText(const std::exception& error) {
 
     // Errors that are not ours carry no address: they are reported at the program's own module.
     if (!address) address = reinterpret_cast<const void*>(&LastResortText);
-    std::string module = "?";
-    std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
-    Dl_info info{};
-    if (dladdr(address, &info) && info.dli_fname) {
-        module = info.dli_fname;
-        if (auto slash = module.rfind('/'); slash != std::string::npos) module.erase(0, slash + 1);
-        offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-    }
+    const CodeModule module = ModuleOf(address);
 
     char head[64];
-    std::snprintf(head, sizeof head, "%08" PRIXPTR, offset);
+    std::snprintf(head, sizeof head, "%08" PRIXPTR, module.offset);
     const std::string message = error.what();
-    std::string text = "Exception " + ClassNameOf(error) + " in module " + module + " at " + head +
-                       ".\n" + message;
+    std::string text = "Exception " + ClassNameOf(error) + " in module " + module.name + " at " +
+                       head + ".\n" + message;
     if (!message.empty() && message.back() != '.') text += '.';
     return text + "\n";
 }

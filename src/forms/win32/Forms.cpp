@@ -8,6 +8,7 @@
 #include <new>
 #include <tuple>
 
+#include "forms/HandlerError.h"
 #include "runtime/Exception.h"
 #include "runtime/Win32Text.h"
 
@@ -911,18 +912,7 @@ void TApplication::Terminate() {
 
 void TApplication::CallHandler(const std::function<void()>& handler) noexcept {
     if (!handler) return;
-    try {
-        handler();
-    } catch (const Exception& error) {
-        HandleException(error);
-    } catch (const std::bad_alloc&) {
-        HandleException(EOutOfMemory());
-    } catch (const std::exception& error) {
-        // Not one of the program's errors (a standard library error): shown by its text.
-        HandleException(Exception(error.what()));
-    } catch (...) {
-        HandleException(Exception("Unknown exception"));
-    }
+    CatchHandlerError(handler, [this](const Exception& error) { HandleException(error); });
 }
 
 void TApplication::HandleException(const Exception& error) {

@@ -1,4 +1,5 @@
-// Files.h on Windows: the same limits and messages, with the system's texts for its codes.
+// FileBlocks.h on Windows, with the system's texts for its codes, and the writing to a file or
+// standard output.
 #include <io.h>
 #include <windows.h>
 
@@ -7,19 +8,16 @@
 
 #include "runtime/IoError.h"
 #include "runtime/Win32Text.h"
+#include "tool/FileBlocks.h"
 #include "tool/Files.h"
 #include "tool/TerminalText.h"
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 namespace {
 
-[[noreturn]] void TooLarge(const std::string& path, const char* where = "") {
-    throw ToolError("cannot read '" + Escaped(path) + "': larger than " +
-                    std::to_string(kMaxReadSize) + " bytes" + where);
-}
-
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw ToolError("cannot read '" + Escaped(path) + "': " + reason);
+    throw ToolError(Format("cannot read '{1}': {2}", Escaped(path), reason));
 }
 
 [[noreturn]] void FailLast(const std::string& path) {
@@ -45,10 +43,10 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
             std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
-// As the Linux ReadBlocks: `take(block)` appends what it keeps and returns false to stop.
-template <typename Take>
+}  // namespace
+
 std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limitBySize,
-                         std::string& bytes, const Take& take) {
+                         std::string& bytes, const BlockTake& take) {
     const std::wstring wide = WideFromUtf8(path);
     Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -79,32 +77,6 @@ std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limi
     return size;
 }
 
-}  // namespace
-
-std::string ReadWholeFile(const std::string& path, InputFile* identity) {
-    std::string bytes;
-    ReadBlocks(path, identity, true, bytes, [&](std::string_view block) {
-        if (bytes.size() + block.size() > kMaxReadSize) TooLarge(path);
-        bytes += block;
-        return true;
-    });
-    return bytes;
-}
-
-StoredFile ReadStoredFile(const std::string& path, InputFile* identity) {
-    StoredFile stored;
-    stored.size = ReadBlocks(path, identity, false, stored.bytes, [&](std::string_view block) {
-        const std::size_t end = block.find(kStoredEnd);
-        const std::size_t before = end == std::string_view::npos ? block.size() : end;
-        if (stored.bytes.size() + before > kMaxReadSize)
-            TooLarge(path, " before its first stored byte 26, where the program stops reading");
-        stored.bytes += block.substr(0, end == std::string_view::npos ? before : before + 1);
-        return end == std::string_view::npos;
-    });
-    if (stored.size < stored.bytes.size()) stored.size = stored.bytes.size();
-    return stored;
-}
-
 void WriteWholeFile(const std::string& path, const OutputPieces& produce, const InputFile* input) {
     if (path == "-") {
         const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(1));
@@ -112,16 +84,11 @@ void WriteWholeFile(const std::string& path, const OutputPieces& produce, const 
         if (input && ::GetFileType(out) == FILE_TYPE_DISK &&
             ::GetFileInformationByHandle(out, &info) && IdentityOf(info) == input->identity) {
             throw ToolError(CannotWrite(
-                "-", "it is the input file '" + Escaped(input->name) + "'; nothing written"));
+                "-", Format("it is the input file '{1}'; nothing written", Escaped(input->name))));
         }
         std::fflush(stdout);
         WritePieces(1, produce, "-");
         return;
     }
     ReplaceFile(path, produce, input);
-}
-
-void WriteWholeFile(const std::string& path, std::string_view bytes, const InputFile* input) {
-    WriteWholeFile(
-        path, [bytes](const auto& put) { put(bytes); }, input);
 }
