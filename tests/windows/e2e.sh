@@ -2,7 +2,7 @@
 # slangquiz.exe end to end in a Wine virtual desktop, driven with xdotool as a user would: a passed
 # quiz with the About box and its system menu between two questions, a failed one, a run without
 # Data.txt, an error at start-up. The windows' places, client sizes and frame styles are read with
-# probe.exe, their caption bars and the system menu's size from the screen (Wine does not give a
+# probe.exe, their caption bars from the screen, the system menu by its popup's height (Wine does not give a
 # window's system menu to another process), what the menu's items do from their effect; exit codes
 # from Wine.
 #   e2e.sh BUILD_DIR FIXTURE_DIR

@@ -126,17 +126,25 @@ echo "windows stage: sizes (bytes): slangquiz.exe $(stat -c %s build/windows/sla
   "slangquiz-file.exe $(stat -c %s build/windows/slangquiz-file.exe)," \
   "zip $(stat -c %s build/windows/slangquiz-windows.zip) (build/windows/slangquiz-windows.zip)"
 
-# Start-up: the median of 7 runs of each until its first window is on the screen.
+# Start-up: 7 pairs of runs, slangquiz.exe and the minimal dialog program in turn so that both see
+# the same machine state, each until its first window is on the screen; the medians and the median
+# of the pairs' ratios. Goal: at most 2.30. The program makes its four windows, with their fonts,
+# controls and the About box's picture, before the Info dialog comes up, where the minimal program
+# makes one; under Wine that measured 1.85 to 2.14, and a slower start-up shows above 2.30.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 watch=build/windows/tests/windows/startwatch.exe
-startup() {
-  for _ in 1 2 3 4 5 6 7; do
-    tests/windows/wine-run.sh "$watch" "Инфо" "$("$WINE64" winepath -w "$1" 2>/dev/null)" 2>/dev/null
-  done | median
-}
-program_ms=$(startup "$PWD/build/windows/slangquiz.exe")
-minimal_ms=$(startup "$PWD/build/windows/tests/windows/minimal.exe")
+program_w=$("$WINE64" winepath -w "$PWD/build/windows/slangquiz.exe" 2>/dev/null)
+minimal_w=$("$WINE64" winepath -w "$PWD/build/windows/tests/windows/minimal.exe" 2>/dev/null)
+: >"$work/startup.txt"
+for _ in 1 2 3 4 5 6 7; do
+  p=$(tests/windows/wine-run.sh "$watch" "Инфо" "$program_w" 2>/dev/null)
+  m=$(tests/windows/wine-run.sh "$watch" "Инфо" "$minimal_w" 2>/dev/null)
+  echo "$p $m" >>"$work/startup.txt"
+done
+program_ms=$(cut -d' ' -f1 "$work/startup.txt" | median)
+minimal_ms=$(cut -d' ' -f2 "$work/startup.txt" | median)
+ratio=$(awk '{ printf "%.3f\n", $1 / $2 }' "$work/startup.txt" | median)
 echo "windows stage: start-up to the Info dialog: slangquiz.exe $program_ms ms," \
-  "minimal dialog program $minimal_ms ms, ratio $(awk -v a="$program_ms" -v b="$minimal_ms" \
-  'BEGIN { printf "%.2f", a / b }')"
+  "minimal dialog program $minimal_ms ms, ratio (median of pairs) $ratio" \
+  "(goal at most 2.30: $(awk -v r="$ratio" 'BEGIN { print (r <= 2.30 ? "met" : "NOT MET") }'))"
 echo "windows stage: done in $(elapsed) s"
