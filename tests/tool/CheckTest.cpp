@@ -286,7 +286,8 @@ TEST(CheckCapacity, TextOverTheLineStoreIsTheOnlyFinding) {
 }
 
 // Only 253 different texts of one byte exist (no NUL, CR or LF), however many records carry them:
-// each repeat still names the line of its text's first use, the last records' too.
+// each repeat still names the line of its text's first use. The first uses fill most of the text,
+// far from its start.
 TEST(CheckRepeats, EveryOneByteQuestionRepeatedNamesItsFirstLine) {
     std::string bytes;
     for (int b = 1; b < 256; ++b) {
@@ -294,7 +295,9 @@ TEST(CheckRepeats, EveryOneByteQuestionRepeatedNamesItsFirstLine) {
     }
     ASSERT_EQ(bytes.size(), 253u);
     std::string plain;
-    for (const char b : bytes) plain += Record(std::string(1, b));
+    const std::vector<std::string> longAnswers = {std::string(40, 'a'), std::string(40, 'b'),
+                                                  std::string(40, 'c'), std::string(40, 'd')};
+    for (const char b : bytes) plain += Record(std::string(1, b), "1", longAnswers);
     for (auto b = bytes.rbegin(); b != bytes.rend(); ++b) plain += Record(std::string(1, *b));
     TempDir dir;
     dir.Write("Data.txt", Scramble(plain));
