@@ -59,11 +59,11 @@ QByteArray ManagerName(xcb_connection_t* c) {
     return property(w, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"));
 }
 
-// Measured: xfwm4, openbox and fluxbox close a window by Alt+F4 whether or not its Motif
-// functions include close.
+// Measured: xfwm4, openbox, fluxbox and jwm close a window by Alt+F4 whether or not its Motif
+// functions include close (jwm draws a close button exactly when they do).
 bool ClosesWithoutCloseFunction(xcb_connection_t* c) {
     const QByteArray name = ManagerName(c).toLower();
-    return name == "xfwm4" || name == "openbox" || name == "fluxbox";
+    return name == "xfwm4" || name == "openbox" || name == "fluxbox" || name == "jwm";
 }
 
 // Motif window-manager hints (flags, functions, decorations, input mode, status).

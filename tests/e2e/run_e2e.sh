@@ -7,7 +7,7 @@
 # it, the About box centred on the whole screen (fluxbox has a panel), maximise on one axis and
 # fullscreen on the main window and a message box.
 #
-#   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR [xfwm4|openbox|fluxbox]
+#   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR [xfwm4|openbox|fluxbox|jwm]
 #
 # Set E2E_SHOTS=DIR to keep a screenshot of every step there, and E2E_PALETTE=dark to run every
 # step under a dark desktop palette. XSESSION_DISPLAY picks the session's display number and
@@ -313,7 +313,7 @@ centred() {
 }
 
 # The cases every manager runs. Info and congratulations: caption alone (no close function where
-# the manager closes by Alt+F4 without it: all three here), no icon; About: move and close, no
+# the manager closes by Alt+F4 without it: all four here), no icon; About: move and close, no
 # icon; the main window: move, minimise, close, with its icon and system menu.
 window_manager_cases() {
   local dir info main about box want icon=' icon' no_icon=' no-icon'
