@@ -37,10 +37,11 @@ desktop=share/applications/$app_id.desktop
 metainfo=share/metainfo/$app_id.metainfo.xml
 man_pages=(share/man/man6/slangquiz.6.gz share/man/man6/slangquiz-start.6.gz
   share/man/man1/slangquiz-file.1.gz)
+catalogues=(share/locale/ru/LC_MESSAGES/slangquiz-file.mo)
 # Everything the install may hold, under the prefix. A file outside this list is a failure: it
 # is usually a library's or a test's install rule that leaks into the package.
 expected=("${programs[@]}" "$launcher" "$bank" "$icon_png" "$icon_svg" "$desktop" "$metainfo"
-  "${man_pages[@]}" "$copyright" "$changelog")
+  "${man_pages[@]}" "${catalogues[@]}" "$copyright" "$changelog")
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 # lintian warnings the package is known to draw, each explained in README.md; any other warning,

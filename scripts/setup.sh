@@ -27,6 +27,10 @@ slangquiz_test_packages=(
   clang libclang-rt-14-dev
   # The end-to-end run: an X server, window managers, a user's hands and eyes.
   xvfb xauth dbus x11-utils xfwm4 openbox fluxbox jwm xdotool wmctrl imagemagick librsvg2-bin
+  # The locale definitions (ru_RU, he_IL, ...) the tests compile with localedef.
+  locales
+  # The Windows stage: the cross compiler, windres, Wine and its fonts, zip.
+  g++-mingw-w64-x86-64 mingw-w64-tools wine64 fonts-wine zip
   # The package check.
   desktop-file-utils appstream file dpkg-dev man-db lintian binutils
 )

@@ -1,6 +1,10 @@
 #include "runtime/Cp1251.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -35,6 +39,23 @@ struct Tables {
     std::vector<std::pair<char32_t, unsigned char>> fromUnicode;
 
     Tables() {
+#ifdef _WIN32
+        // The system's own code page 1251. The undefined 0x98 comes back as U+0098 or as the
+        // default character, both below U+00A0, where no defined byte from 0x80 up lands.
+        for (unsigned b = 0; b < 256; ++b) {
+            const char in = static_cast<char>(b);
+            wchar_t out = 0;
+            if (::MultiByteToWideChar(1251, 0, &in, 1, &out, 1) != 1) {
+                throw Exception("the system has no Windows-1251 code page");
+            }
+            if (b >= 0x80 && out < 0xA0) {
+                toUnicode[b] = U'\uFFFD';
+                continue;
+            }
+            toUnicode[b] = out;
+            if (b >= 0x80) fromUnicode.emplace_back(toUnicode[b], static_cast<unsigned char>(b));
+        }
+#else
         iconv_t cd = iconv_open("UTF-32LE", "CP1251");
         if (cd == reinterpret_cast<iconv_t>(-1)) {
             throw Exception("the Windows-1251 converter of the C library is not available");
@@ -56,6 +77,7 @@ struct Tables {
             if (b >= 0x80) fromUnicode.emplace_back(toUnicode[b], static_cast<unsigned char>(b));
         }
         iconv_close(cd);
+#endif
         std::sort(fromUnicode.begin(), fromUnicode.end());
     }
 };

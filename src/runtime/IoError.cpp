@@ -5,6 +5,8 @@
 
 #include "runtime/Exception.h"
 
+#ifndef _WIN32
+// On Windows the codes come from GetLastError as they are (IoErrorWin32.cpp).
 int WindowsErrorCode(int err, IoCall call) noexcept {
     switch (err) {
         case ENOENT:
@@ -46,6 +48,7 @@ int WindowsErrorCode(int err, IoCall call) noexcept {
             return kErrorGenFailure;
     }
 }
+#endif
 
 std::string IoErrorMessage(int code) {
     // The runtime's own texts; every other code, Windows codes included, is shown by number.
@@ -66,6 +69,8 @@ std::string IoErrorMessage(int code) {
     return "I/O error " + std::to_string(code);
 }
 
+#ifndef _WIN32
 std::string OsErrorText(int err) {
     return std::strerror(err);
 }
+#endif

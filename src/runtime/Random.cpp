@@ -1,7 +1,11 @@
 #include "runtime/Random.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/sysinfo.h>
 #include <time.h>
+#endif
 
 namespace {
 
@@ -24,6 +28,12 @@ std::uint32_t Next() noexcept {
 }  // namespace
 
 void Randomize() {
+#ifdef _WIN32
+    // The performance counter's low 32 bits; the tick count (milliseconds) where it is missing.
+    LARGE_INTEGER counter{};
+    state = ::QueryPerformanceCounter(&counter) ? static_cast<std::uint32_t>(counter.QuadPart)
+                                                : static_cast<std::uint32_t>(::GetTickCount());
+#else
     timespec ts{};
     if (clock_gettime(CLOCK_MONOTONIC, &ts) == 0) {
         const std::uint64_t ns = static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u +
@@ -35,6 +45,7 @@ void Randomize() {
     state = sysinfo(&info) == 0
                 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.uptime) * 1000u)
                 : 0u;
+#endif
 }
 
 void RandSeed(std::uint32_t newState) {

@@ -67,6 +67,8 @@ private:
     [[nodiscard]] IoFailure AdoptForReading(int fd);
     [[nodiscard]] IoFailure CreateUnless(const std::string& name, const FileIdentity* other);
 
+    // On Windows the file's HANDLE, which is 32 bits wide in every process (Windows documents
+    // that handles may be truncated to 32 bits and sign-extended back); -1 when closed.
     int fd_ = -1;
     bool atEnd_ = false;
     FileIdentity identity_;

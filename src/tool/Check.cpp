@@ -28,53 +28,64 @@ namespace {
 enum AfterConversion { kOnlyRecord, kEmptyQuestion, kDrawnAgain, kNeverPassed, kAfterConversions };
 // {2} is the line as written; in kBadNumberFor, {3} is the number it most likely means.
 constexpr const char* kBadNumber[kAfterConversions] = {
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
-    "which does not convert: the program shows the error \"{1}\", and then every answer fails",
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
-    "which does not convert: the program shows the error \"{1}\" if the record is drawn first, "
-    "the only time it can come, and then every answer fails",
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
-    "which does not convert: the program shows the error \"{1}\" when the record is drawn. Drawn "
-    "first, every answer then fails; drawn later, the question stays on screen, the answer right "
-    "before is right again and this record is drawn again until another record with its question "
-    "text has been asked",
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
-    "which does not convert: the program shows the error \"{1}\" when the record is drawn. Drawn "
-    "first, every answer then fails; drawn later, the question stays on screen, the answer right "
-    "before is right again and this record keeps being drawn, so the quiz can never be passed",
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+       "which does not convert: the program shows the error \"{1}\", and then every answer fails"),
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+       "which does not convert: the program shows the error \"{1}\" if the record is drawn first, "
+       "the only time it can come, and then every answer fails"),
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+       "which does not convert: the program shows the error \"{1}\" when the record is drawn. "
+       "Drawn "
+       "first, every answer then fails; drawn later, the question stays on screen, the answer "
+       "right "
+       "before is right again and this record is drawn again until another record with its "
+       "question "
+       "text has been asked"),
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4) in place of '{2}', "
+       "which does not convert: the program shows the error \"{1}\" when the record is drawn. "
+       "Drawn "
+       "first, every answer then fails; drawn later, the question stays on screen, the answer "
+       "right "
+       "before is right again and this record keeps being drawn, so the quiz can never be passed"),
 };
 constexpr const char* kBadNumberFor[kAfterConversions] = {
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
-    "'{2}', which does not convert: the program shows the error \"{1}\", and then every answer "
-    "fails",
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
-    "'{2}', which does not convert: the program shows the error \"{1}\" if the record is drawn "
-    "first, the only time it can come, and then every answer fails",
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
-    "'{2}', which does not convert: the program shows the error \"{1}\" when the record is drawn. "
-    "Drawn first, every answer then fails; drawn later, the question stays on screen, the answer "
-    "right before is right again and this record is drawn again until another record with its "
-    "question text has been asked",
-    "write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
-    "'{2}', which does not convert: the program shows the error \"{1}\" when the record is drawn. "
-    "Drawn first, every answer then fails; drawn later, the question stays on screen, the answer "
-    "right before is right again and this record keeps being drawn, so the quiz can never be "
-    "passed",
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+       "'{2}', which does not convert: the program shows the error \"{1}\", and then every answer "
+       "fails"),
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+       "'{2}', which does not convert: the program shows the error \"{1}\" if the record is drawn "
+       "first, the only time it can come, and then every answer fails"),
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+       "'{2}', which does not convert: the program shows the error \"{1}\" when the record is "
+       "drawn. "
+       "Drawn first, every answer then fails; drawn later, the question stays on screen, the "
+       "answer "
+       "right before is right again and this record is drawn again until another record with its "
+       "question text has been asked"),
+    N_("write the number 1 to 4 of the right answer (buttons А to Г are 1 to 4): {3} in place of "
+       "'{2}', which does not convert: the program shows the error \"{1}\" when the record is "
+       "drawn. "
+       "Drawn first, every answer then fails; drawn later, the question stays on screen, the "
+       "answer "
+       "right before is right again and this record keeps being drawn, so the quiz can never be "
+       "passed"),
 };
 constexpr const char* kNoSixthLine[kAfterConversions] = {
-    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
-    "program shows the error \"{1}\", and then every answer fails",
-    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
-    "program shows the error \"{1}\" if the record is drawn first, the only time it can come, "
-    "and then every answer fails",
-    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
-    "program shows the error \"{1}\" when the record is drawn. Drawn first, every answer then "
-    "fails; drawn later, the question stays on screen, the answer right before is right again and "
-    "this record is drawn again until another record with its question text has been asked",
-    "the record has no sixth line, the number of the right answer; it reads as empty, and the "
-    "program shows the error \"{1}\" when the record is drawn. Drawn first, every answer then "
-    "fails; drawn later, the question stays on screen, the answer right before is right again and "
-    "this record keeps being drawn, so the quiz can never be passed",
+    N_("the record has no sixth line, the number of the right answer; it reads as empty, and the "
+       "program shows the error \"{1}\", and then every answer fails"),
+    N_("the record has no sixth line, the number of the right answer; it reads as empty, and the "
+       "program shows the error \"{1}\" if the record is drawn first, the only time it can come, "
+       "and then every answer fails"),
+    N_("the record has no sixth line, the number of the right answer; it reads as empty, and the "
+       "program shows the error \"{1}\" when the record is drawn. Drawn first, every answer then "
+       "fails; drawn later, the question stays on screen, the answer right before is right again "
+       "and "
+       "this record is drawn again until another record with its question text has been asked"),
+    N_("the record has no sixth line, the number of the right answer; it reads as empty, and the "
+       "program shows the error \"{1}\" when the record is drawn. Drawn first, every answer then "
+       "fails; drawn later, the question stays on screen, the answer right before is right again "
+       "and "
+       "this record keeps being drawn, so the quiz can never be passed"),
 };
 
 // The answer number an author most likely meant by a line that does not convert: a digit 1 to 4
@@ -108,6 +119,10 @@ int MeantNumber(std::string_view line) {
     return rest.find_first_not_of(' ') == std::string_view::npos ? number : 0;
 }
 
+// Three passes over the lines: the counts (and the shift), the question texts and the cues, then
+// the findings. A check of one line or record goes into OpenLine, CheckRecord or CheckAnswer and
+// reports through stream_ while its line is open; one whose line is known before the walk places
+// its finding in Run. FindingStream keeps them in line order either way.
 class Checker {
 public:
     Checker(std::string stored, const LineNumbering& numbering, const FindingSink& sink,
@@ -260,13 +275,13 @@ private:
     void CheckNoRecord(std::size_t count) {
         const char* message =
             count == 0
-                ? "no record: the program shows an empty question, then the error \"{1}\", and "
-                  "every answer fails"
+                ? N_("no record: the program shows an empty question, then the error \"{1}\", "
+                     "and every answer fails")
             : count == 1
-                ? "no record: the program shows line 1 as the question, with empty answers, then "
-                  "the error \"{1}\", and every answer fails"
-                : "no record: the program shows line 1 as the question and the lines after it as "
-                  "answers, then the error \"{1}\", and every answer fails";
+                ? N_("no record: the program shows line 1 as the question, with empty answers, "
+                     "then the error \"{1}\", and every answer fails")
+                : N_("no record: the program shows line 1 as the question and the lines after it "
+                     "as answers, then the error \"{1}\", and every answer fails");
         stream_.Place(FindingStream::kAfter, 0, Finding::Severity::Error,
                       Format(message, ConversionMessage("")));
     }
@@ -287,8 +302,8 @@ private:
         if (tail < 1 || tail > 4) return;
         const std::size_t first = static_cast<std::size_t>(report_.records) * kLinesPerRecord;
         stream_.Place(FindingStream::kAfter, first, Finding::Severity::Warning,
-                      tail == 1 ? std::string("this line after the last record is never read (a "
-                                              "record has six)")
+                      tail == 1 ? std::string(Tr("this line after the last record is never read (a "
+                                                 "record has six)"))
                                 : Format("the {1} lines from here on, after the last record, are "
                                          "never read (a record has six)",
                                          tail));
@@ -312,9 +327,8 @@ private:
         if (question.empty()) {
             // With one record the first draw is the only one, and it has no repeat check.
             if (report_.records > 1) {
-                stream_.Error(first,
-                              "empty question text: the record can come only as the first "
-                              "question and is never drawn after that");
+                stream_.Error(first, Tr("empty question text: the record can come only as the "
+                                        "first question and is never drawn after that"));
             }
         } else if (const std::size_t seen = firstUses_->Of(question).firstLine; seen != first) {
             stream_.Error(first, Format("question text repeats the one on line {1}: once one of "
@@ -420,8 +434,8 @@ CheckReport CheckStoredFile(std::string stored, const LineNumbering& numbering,
 }
 
 void PrintFinding(std::ostream& out, const std::string& name, const Finding& f) {
-    out << Format(f.severity == Finding::Severity::Error ? "{1}:{2}: error: {3}"
-                                                         : "{1}:{2}: warning: {3}",
+    out << Format(f.severity == Finding::Severity::Error ? N_("{1}:{2}: error: {3}")
+                                                         : N_("{1}:{2}: warning: {3}"),
                   Escaped(name), f.line, Escaped(f.message))
         << '\n';
 }

@@ -14,7 +14,8 @@ struct Finding {
     Severity severity;
     // Line of the text the author edits, from 1.
     std::size_t line;
-    // English, UTF-8; texts of the file in it are converted from Windows-1251.
+    // In the user's language (see Text.h), UTF-8; texts of the file in it are converted from
+    // Windows-1251.
     std::string message;
 };
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {nullptr, "--strict", nullptr, "let warnings count for the exit status too"},
+    {nullptr, "--strict", nullptr, N_("let warnings count for the exit status too")},
 };
 
 }  // namespace
@@ -21,8 +21,8 @@ constexpr OptionSpec kOptions[] = {
 const CommandSpec kCheckCommand{
     "check",
     "[FILE]",
-    "report what the program will do with every record",
-    R"text(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
+    N_("report what the program will do with every record"),
+    N_(R"text(Reads a scrambled question file (default Data.txt) as the program would and reports, on standard
 output, what the program will do with it, one finding a line:
   FILE:LINE: error: MESSAGE
   FILE:LINE: warning: MESSAGE
@@ -67,12 +67,18 @@ Warnings (the program shows or reads something other than what was written):
     second-longest, third-longest, shortest; tied answers share their places) right in more
     than {length-cue-percent} %; the right answer the only one with a comma, the only one with
     brackets, or the only one with Latin letters, in more than {lone-cue-percent} %;
+  - a cue in a short quiz, over {blatant-cue-records} or more records but fewer than
+    {cue-records}: one of the above that holds in every record (all right answers on one button,
+    say);
+  - a word (by its stem) that a player can follow, over {cue-records} or more records: it stands
+    in {word-tell-right} or more right answers and in no wrong one, or in {word-tell-wrong} or
+    more wrong answers and in no right one;
   - more than {designed-records} records.
-)text",
+)text"),
     kOptions,
-    R"(Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
+    N_(R"(Exit status: 0 no errors (and, with --strict, no warnings); 1 errors found; 2 usage error, FILE
 cannot be read, or the report cannot be written to standard output.
-)",
+)"),
     FillThresholds,
 };
 

@@ -23,28 +23,29 @@ const Command kCommands[] = {
 };
 
 constexpr OptionSpec kMainOptions[] = {
-    {nullptr, "--version", nullptr, "show the version and exit"},
+    {nullptr, "--version", nullptr, N_("show the version and exit")},
 };
 
-constexpr const char* kMainDescription =
+constexpr const char* kMainDescription = N_(
     R"(Makes, reads, checks and plays the question files of the slang quiz. The quiz program reads its
 questions from Data.txt in its current directory: Windows-1251 text, every byte stored minus 230
 (mod 256), ending before the first stored byte 26. Every six lines form one record: the question,
 answers 1 to 4, and the number of the right answer (1 to 4, in the form the program accepts:
 blanks before it, a sign, decimal or $/0x hexadecimal digits, nothing after it).
-)";
+)");
 
-constexpr const char* kMainFooter =
+constexpr const char* kMainFooter = N_(
     R"(FILE defaults to Data.txt in the current directory. Run 'slangquiz-file COMMAND --help' for the
-options of a command.
-)";
+options of a command. Messages are in the language of the locale (LC_ALL, LC_MESSAGES, LANG,
+LANGUAGE) when the tool has it, Russian for now, and in English otherwise.
+)");
 
-constexpr const char* kMainExitStatus = R"(Exit status:
+constexpr const char* kMainExitStatus = N_(R"(Exit status:
   0  success
   1  a check found errors (pack, check), or the quiz was failed (play)
   2  a usage error, or a file that cannot be read or written
   3  play: the input ended, or the player quit, before the quiz did
-)";
+)");
 
 std::string MainHelp() {
     std::size_t width = 0;
@@ -55,11 +56,12 @@ std::string MainHelp() {
     for (const Command& c : kCommands) {
         std::string line = "  " + std::string(c.spec.name) + " " + c.spec.operands;
         line.resize(2 + width + 3, ' ');
-        commands += line + c.spec.summary + "\n";
+        commands += line + Tr(c.spec.summary) + "\n";
     }
-    return std::string("Usage: slangquiz-file COMMAND [OPTION]... [FILE]\n\n") + kMainDescription +
-           "\nCommands:\n" + commands + "\n" + kMainFooter + "\nOptions:\n" +
-           OptionLines(kMainOptions) + "\n" + kMainExitStatus;
+    return std::string(Tr("Usage: slangquiz-file COMMAND [OPTION]... [FILE]")) + "\n\n" +
+           Tr(kMainDescription) + "\n" + Tr("Commands:") + "\n" + commands + "\n" +
+           Tr(kMainFooter) + "\n" + Tr("Options:") + "\n" + OptionLines(kMainOptions) + "\n" +
+           Tr(kMainExitStatus);
 }
 
 }  // namespace
@@ -79,9 +81,10 @@ int RunTool(int argc, char** argv) {
             return 0;
         }
         std::cerr << (command.empty()
-                          ? std::string("slangquiz-file: no command given")
+                          ? std::string(Tr("slangquiz-file: no command given"))
                           : Format("slangquiz-file: unknown command '{1}'", Escaped(command)))
-                  << "\nTry 'slangquiz-file --help'.\n";
+                  << '\n'
+                  << Tr("Try 'slangquiz-file --help'.") << '\n';
         return 2;
     } catch (const ToolError& e) {
         std::cerr << "slangquiz-file: " << EscapedKeepingLines(e.what()) << '\n';

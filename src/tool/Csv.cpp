@@ -1,6 +1,7 @@
 #include "tool/Csv.h"
 
 #include "quiz/RecordShape.h"
+#include "tool/Text.h"
 #include "tool/ToolError.h"
 
 std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
@@ -34,7 +35,7 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
             ++i;
             for (;;) {
                 if (i >= text.size())
-                    throw SourceError(openLine, 0, "quoted field is never closed");
+                    throw SourceError(openLine, 0, Tr("quoted field is never closed"));
                 if (text[i] == '"') {
                     ++i;
                     if (i < text.size() && text[i] == '"') {
@@ -50,8 +51,8 @@ std::vector<CsvRow> ParseCsv(std::string_view text, char separator) {
             }
             if (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
                 throw SourceError(line, 0,
-                                  "a closing quote must be followed by the separator or the end "
-                                  "of the row (write \"\" for a quote inside a quoted field)");
+                                  Tr("a closing quote must be followed by the separator or the end "
+                                     "of the row (write \"\" for a quote inside a quoted field)"));
             }
         } else if (c == separator) {
             ++i;

@@ -10,18 +10,13 @@
 namespace {
 
 constexpr std::int32_t kMinRecords = kCueMinRecords.value;
-// From this many records up, a cue that holds in every record is no chance even in a short quiz.
-constexpr std::int32_t kMinBlatantRecords = 5;
+constexpr std::int32_t kMinBlatantRecords = kBlatantCueMinRecords.value;
 // Word tells. Words shorter than this many letters (в, на, по, из) are left out.
 constexpr std::size_t kTellMinLetters = 3;
 // An ending is cut off a word only when this many letters stay before it.
 constexpr std::size_t kTellMinStem = 3;
-// A word in at least this many right answers and in no wrong one. By chance, with one right
-// answer in four, a word met 4 times is on the right side every time once in 256 words.
-constexpr std::int32_t kTellRightAnswers = 4;
-// A word in at least this many wrong answers and in no right one. The bank's habits sat at 7
-// and 8 (форум, заставка, пароль, модератор...), each learnt by a repeat player.
-constexpr std::int32_t kTellWrongAnswers = 7;
+constexpr std::int32_t kTellRightAnswers = kWordTellRightAnswers.value;
+constexpr std::int32_t kTellWrongAnswers = kWordTellWrongAnswers.value;
 // Longer runs of letters are cut to this many before the stem is taken: no real word is longer.
 constexpr std::size_t kTellMaxLetters = 24;
 // Distinct stems counted; a word first met after this many is not, which bounds the memory a

@@ -1,12 +1,14 @@
 #pragma once
 // One key at a time from a terminal on standard input.
 
+#ifndef _WIN32
 #include <signal.h>
 #include <termios.h>
 
 #include <optional>
 
 #include "tool/FatalSignals.h"
+#endif
 
 // Puts the terminal of standard input into non-canonical mode without echo for its lifetime. It
 // is put back on every way out: a return, an exception, Ctrl-C, and every fatal signal from
@@ -26,9 +28,14 @@ public:
     int ReadAnswer();
 
 private:
+#ifdef _WIN32
+    unsigned long savedMode_ = 0;  // the console input mode
+    bool active_ = false;
+#else
     termios saved_{};
     bool active_ = false;
     std::optional<FatalSignalGuard> restore_;
     struct sigaction previousStop_ {};
     bool stopHandled_ = false;
+#endif
 };

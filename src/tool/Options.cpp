@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr OptionSpec kHelpOption{"-h", "--help", nullptr, "show this help and exit"};
+constexpr OptionSpec kHelpOption{"-h", "--help", nullptr, N_("show this help and exit")};
 
 std::string OptionName(const OptionSpec& o) {
     std::string name = o.shortName ? std::string(o.shortName) + ", " : "    ";
@@ -45,7 +45,7 @@ std::string OptionLines(std::span<const OptionSpec> options) {
         std::string name = "  " + OptionName(o);
         name.resize(column, ' ');
         lines += name;
-        for (const char* c = o.help; *c; ++c) {
+        for (const char* c = Tr(o.help); *c; ++c) {
             lines += *c;
             if (*c == '\n') lines += std::string(column, ' ');
         }
@@ -55,11 +55,12 @@ std::string OptionLines(std::span<const OptionSpec> options) {
 }
 
 std::string HelpText(const CommandSpec& command) {
-    std::string usage = "Usage: slangquiz-file " + std::string(command.name);
+    std::string usage = command.name;
     for (const OptionSpec& o : command.options) usage += " " + UsageName(o);
     usage += " " + std::string(command.operands);
-    const std::string help = usage + "\n\n" + command.description + "\nOptions:\n" +
-                             OptionLines(command.options) + "\n" + command.exitStatus;
+    const std::string help = Format("Usage: slangquiz-file {1}", usage) + "\n\n" +
+                             Tr(command.description) + "\n" + Tr("Options:") + "\n" +
+                             OptionLines(command.options) + "\n" + Tr(command.exitStatus);
     return command.fill ? command.fill(help) : help;
 }
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -16,14 +15,14 @@
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"-o", "--output", "OUT", "write to OUT (default Data.txt; - for standard output)"},
-    {nullptr, "--strict", nullptr, "let warnings count as errors do"},
+    {"-o", "--output", "OUT", N_("write to OUT (default Data.txt; - for standard output)")},
+    {nullptr, "--strict", nullptr, N_("let warnings count as errors do")},
     {nullptr, "--force", nullptr,
-     "write even when a check finds errors (the exit status is still 1)"},
+     N_("write even when a check finds errors (the exit status is still 1)")},
     {nullptr, "--encoding", "ENC",
-     "SOURCE is in ENC: utf-8 (the default) or windows-1251 (also cp1251)"},
-    {nullptr, "--header", nullptr, "the first row of a CSV or TSV SOURCE is a header: skip it"},
-    {nullptr, "--no-header", nullptr, "the first row of a CSV or TSV SOURCE is a record"},
+     N_("SOURCE is in ENC: utf-8 (the default) or windows-1251 (also cp1251)")},
+    {nullptr, "--header", nullptr, N_("the first row of a CSV or TSV SOURCE is a header: skip it")},
+    {nullptr, "--no-header", nullptr, N_("the first row of a CSV or TSV SOURCE is a record")},
 };
 
 }  // namespace
@@ -31,8 +30,8 @@ constexpr OptionSpec kOptions[] = {
 const CommandSpec kPackCommand{
     "pack",
     "SOURCE",
-    "make a scrambled file from a plain UTF-8, CSV or TSV source",
-    R"(Turns a plain question source into the scrambled question file the program reads.
+    N_("make a scrambled file from a plain UTF-8, CSV or TSV source"),
+    N_(R"(Turns a plain question source into the scrambled question file the program reads.
 
 SOURCE is text in one of two forms:
   - plain: six lines to a record (question, answers 1 to 4, number of the right answer), no
@@ -75,12 +74,12 @@ is followed and the file it names is replaced; the link stays a link. An OUT tha
 directory, a FIFO or a device, that may not be written, or that is the input file itself (the
 same file under any name) is refused and nothing is written. A program that has Data.txt open
 keeps reading the file it opened, so Data.txt can be replaced while the quiz runs.
-)",
+)"),
     kOptions,
-    R"(Exit status: 0 written (warnings allowed, unless --strict); 1 errors found (nothing written
+    N_(R"(Exit status: 0 written (warnings allowed, unless --strict); 1 errors found (nothing written
 without --force), or a character or row that cannot be converted; 2 usage error, or SOURCE or OUT
 cannot be read or written.
-)",
+)"),
 };
 
 int RunPack(int argc, char** argv) {
@@ -107,13 +106,13 @@ int RunPack(int argc, char** argv) {
             const HeaderChoice choice =
                 name == "--header" ? HeaderChoice::Header : HeaderChoice::NoHeader;
             if (sourceOptions.header != HeaderChoice::Unstated && sourceOptions.header != choice)
-                args.Usage("--header and --no-header exclude each other");
+                args.Usage(Tr("--header and --no-header exclude each other"));
             sourceOptions.header = choice;
         }
     });
     if (args.ShowHelpIfAsked()) return 0;
     const auto source = args.AtMostOne(files);
-    if (!source) args.Usage("no SOURCE given");
+    if (!source) args.Usage(Tr("no SOURCE given"));
 
     InputFile input;
     const PlainSource plain = [&] {
@@ -139,16 +138,15 @@ int RunPack(int argc, char** argv) {
     }
     const std::string stored = EncodeBytes(plain.text);
     // Streamed, as check does: a source of blank lines has a finding on nearly every line.
-    bool firstRowFailed = false;
+    bool headerRowFails = false;
     const CheckReport report = CheckStoredFile(
         std::string(stored), [&](std::size_t line) { return plain.SourceLine(line); },
         [&](const Finding& f) {
             PrintFinding(std::cerr, *source, f);
-            if (plain.maybeHeaderLine != 0 && f.line == plain.maybeHeaderLine &&
-                f.severity == Finding::Severity::Error)
-                firstRowFailed = true;
+            headerRowFails |= plain.maybeHeaderLine != 0 && f.line == plain.maybeHeaderLine &&
+                              f.severity == Finding::Severity::Error;
         });
-    if (firstRowFailed) {
+    if (headerRowFails) {
         std::cerr << Format(
                          "{1}:{2}: note: row 1 is read as a record, not as a header: a header "
                          "has six fields, none empty, a sixth field without a digit and a "

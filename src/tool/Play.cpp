@@ -94,7 +94,7 @@ public:
     // As the error box shows it, with its full stop. The message quotes the file's text in
     // Windows-1251 (an answer number that does not convert).
     void ShowError(const std::string& message) override {
-        std::cerr << "Error: " << Escaped(Cp1251ToUtf8(WithFullStop(message))) << '\n';
+        std::cerr << Format("Error: {1}", Escaped(Cp1251ToUtf8(WithFullStop(message)))) << '\n';
     }
     void ShowOutcome(AnswerOutcome outcome) override {
         if (outcome == AnswerOutcome::Failed) std::cout << '\n' << kFailureMessage << '\n';
@@ -132,7 +132,8 @@ private:
         for (std::size_t k = 0; k < captions_.size(); ++k) {
             std::cout << "  " << k + 1 << "  " << captions_[k] << '\n';
         }
-        std::cout << "Answer 1-4 (q quits): " << std::flush;
+        // TRANSLATORS: the keys stay 1 to 4 and q, whatever the language.
+        std::cout << Tr("Answer 1-4 (q quits): ") << std::flush;
     }
 
     std::unique_ptr<RawKeyboard> keyboard_;

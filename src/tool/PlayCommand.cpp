@@ -10,9 +10,9 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {nullptr, "--seed", "N",
-     "seed the random generator with N (0 to 4294967295) instead of the clock"},
+     N_("seed the random generator with N (0 to 4294967295) instead of the clock")},
     {nullptr, "--script", nullptr,
-     R"(line protocol for machines. Standard output gets one line per event, in UTF-8:
+     N_(R"(line protocol for machines. Standard output gets one line per event, in UTF-8:
   clear              the question box is emptied
   question TEXT      TEXT is added to the question box
   caption K TEXT     answer button K (1 to 4) now reads TEXT
@@ -22,7 +22,7 @@ Each answer is one line of standard input holding 1, 2, 3 or 4; any other
 line is a usage error (status 2). An answer whose next question fails to load
 its answer number gives that question's lines and an error line, no outcome.
 Nothing else is printed. On a terminal, TEXT and MESSAGE are escaped as
-in the screen for people; elsewhere they are as the file has them.)"},
+in the screen for people; elsewhere they are as the file has them.)")},
 };
 
 }  // namespace
@@ -30,15 +30,16 @@ in the screen for people; elsewhere they are as the file has them.)"},
 const CommandSpec kPlayCommand{
     "play",
     "[FILE]",
-    "play the quiz in the terminal with the program's rules",
-    R"(Plays the quiz in the terminal with the program's own engine and rules.
+    N_("play the quiz in the terminal with the program's rules"),
+    N_(R"(Plays the quiz in the terminal with the program's own engine and rules.
 
 Without FILE it does what the program does at start: Data.txt in the current directory is decoded
 through the temporary copy Data_Decoder.txt, with the same errors. With FILE, that file is decoded
 in memory, without the copy; a FILE that cannot be read is a usage error (status 2), and so is a
 question source (what pack reads), named as one. An error the program would show in a message box
 is shown, and the quiz goes on exactly as the program's would: after a failed load every answer
-fails; after an answer number that does not convert, the question stays on screen and the button that was right before is right again.
+fails; after an answer number that does not convert, the question stays on screen and the button
+that was right before is right again.
 
 Interactively the question box and the four answers, numbered 1 to 4, are shown. On a terminal
 one key is read at a time: 1 to 4 answer; q, Q or Ctrl-D quit (status 3); Ctrl-C interrupts;
@@ -49,11 +50,11 @@ text. Errors go to standard error as "Error: MESSAGE.". Characters of the file t
 would act on (controls, escape sequences, bidirectional marks) are shown escaped, as \x1b or
 \u202e. Play gives the terminal back as it was however it ends, a signal from outside included,
 and while it is stopped.
-)",
+)"),
     kOptions,
-    R"(Exit status: 0 passed; 1 failed; 2 usage error, or FILE cannot be read; 3 the input ended or the
+    N_(R"(Exit status: 0 passed; 1 failed; 2 usage error, or FILE cannot be read; 3 the input ended or the
 player quit first.
-)",
+)"),
 };
 
 int RunPlay(int argc, char** argv) {

@@ -37,8 +37,8 @@ void RefuseFileEnd(std::string_view text, const ColumnAt& columnAt) {
     const std::size_t at = text.find(kPlainEndByte);
     if (at == std::string_view::npos) return;
     throw SourceError(LineIndexAt(text, at) + 1, columnAt(text, at),
-                      "NUL character (U+0000): the question file would end here, and everything "
-                      "after it would never be read");
+                      Tr("NUL character (U+0000): the question file would end here, and everything "
+                         "after it would never be read"));
 }
 
 std::size_t ByteColumnAt(std::string_view text, std::size_t offset) {
@@ -74,8 +74,8 @@ std::string WithCrLfBreaks(std::string_view text) {
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0) {
         throw SourceError(0, 0,
-                          "the text is UTF-16 but ends in half a character: save it again, as "
-                          "UTF-8 if you can");
+                          Tr("the text is UTF-16 but ends in half a character: save it again, as "
+                             "UTF-8 if you can"));
     }
     const auto unit = [&](std::size_t i) {
         const auto a = static_cast<unsigned char>(bytes[i]);
@@ -93,8 +93,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
             i += 2;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             throw SourceError(line, 0,
-                              "the text is UTF-16 but holds half of a character pair here: save "
-                              "it again, as UTF-8 if you can");
+                              Tr("the text is UTF-16 but holds half of a character pair here: save "
+                                 "it again, as UTF-8 if you can"));
         }
         if (c == '\n') ++line;
         if (c < 0x80) {
@@ -139,14 +139,16 @@ std::string ToCp1251(const std::string& name, std::string_view bytes, const Sour
         const bool bigEndian = bytes[0] == '\xFE';
         utf16 = Utf16ToUtf8(bytes, bigEndian);
         bytes = utf16;
-        notes.push_back({0, bigEndian ? "read as UTF-16 (big-endian), as its byte order mark says"
-                                      : "read as UTF-16 (little-endian), as its byte order mark "
-                                        "says"});
+        notes.push_back({0, Tr(bigEndian ? N_("read as UTF-16 (big-endian), as its byte order mark "
+                                              "says")
+                                         : N_("read as UTF-16 (little-endian), as its byte order "
+                                              "mark says"))});
     } else if (LooksLikeUtf16(bytes)) {
-        throw SourceError(0, 0,
-                          "the text is UTF-16 without a byte order mark (a NUL byte beside every "
-                          "ASCII character): save it as UTF-8, which a spreadsheet calls "
-                          "\"CSV UTF-8\"");
+        throw SourceError(
+            0, 0,
+            Tr("the text is UTF-16 without a byte order mark (a NUL byte beside every "
+               "ASCII character): save it as UTF-8, which a spreadsheet calls "
+               "\"CSV UTF-8\""));
     }
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     if (const std::optional<std::size_t> bad = FirstInvalidUtf8(bytes)) {
@@ -159,10 +161,9 @@ std::string ToCp1251(const std::string& name, std::string_view bytes, const Sour
                        name));
         }
         if (options.encoding == SourceEncoding::Unstated && LooksLikeCp1251(bytes)) {
-            notes.push_back({0,
-                             "the text is not UTF-8 but reads as Windows-1251 (what a "
-                             "spreadsheet saves as plain \"CSV\"): read as that; give "
-                             "--encoding=windows-1251 to say so"});
+            notes.push_back({0, Tr("the text is not UTF-8 but reads as Windows-1251 (what a "
+                                   "spreadsheet saves as plain \"CSV\"): read as that; give "
+                                   "--encoding=windows-1251 to say so")});
             RefuseFileEnd(bytes, ByteColumnAt);
             return std::string(bytes);
         }
@@ -264,24 +265,25 @@ bool TakeFirstRowAsHeader(const CsvRow& row, char separator, const SourceOptions
         return true;
     }
     if (rule) {
-        throw SourceError(line, 0,
-                          "row 1 may be a header or a record whose last field is no number: give "
-                          "--header to skip it, or --no-header to read it as a record (and then "
-                          "write the number 1 to 4 of its right answer)");
+        throw SourceError(
+            line, 0,
+            Tr("row 1 may be a header or a record whose last field is no number: give "
+               "--header to skip it, or --no-header to read it as a record (and then "
+               "write the number 1 to 4 of its right answer)"));
     }
     if (names && !IsRightNumber(row.back().text)) {
         // Names its columns, but the rule does not take it: say why, rather than check it as a
         // record with a broken number.
         const char* message =
             EndsInQuestionMark(row.front().text)
-                ? "row 1 names the columns, but a header's first field may not end in '?': give "
-                  "--header to skip it as a header, or --no-header to read it as a record"
+                ? N_("row 1 names the columns, but a header's first field may not end in '?': give "
+                     "--header to skip it as a header, or --no-header to read it as a record")
             : HasDigit(row.back().text)
-                ? "row 1 names the columns, but a header's sixth field may not hold a digit: give "
-                  "--header to skip it as a header, or --no-header to read it as a record"
-                : "row 1 names the columns, but a header has six fields, none of them empty: give "
-                  "--header to skip it as a header, or --no-header to read it as a record";
-        throw SourceError(line, 0, message);
+                ? N_("row 1 names the columns, but a header's sixth field may not hold a digit: "
+                     "give --header to skip it as a header, or --no-header to read it as a record")
+                : N_("row 1 names the columns, but a header has six fields, none of them empty: "
+                     "give --header to skip it as a header, or --no-header to read it as a record");
+        throw SourceError(line, 0, Tr(message));
     }
     // A sixth field with a letter in it may be a column's name rather than a broken number.
     const std::string& last = row.back().text;
@@ -325,7 +327,7 @@ bool AllSix(const std::vector<CsvRow>& rows) {
 }
 
 const char* SeparatorName(char separator) {
-    return separator == ',' ? "','" : separator == ';' ? "';'" : "TAB";
+    return separator == ',' ? "','" : separator == ';' ? "';'" : Tr("TAB");
 }
 
 PlainSource FromRows(std::string_view text, char separator, const SourceOptions& options,
@@ -384,8 +386,9 @@ PlainSource FromRows(std::string_view text, char separator, const SourceOptions&
         }
         for (const CsvField& field : row) {
             if (field.text.find_first_of("\r\n") != std::string::npos) {
-                throw SourceError(field.line, 0,
-                                  "field holds a line break; a question or an answer is one line");
+                throw SourceError(
+                    field.line, 0,
+                    Tr("field holds a line break; a question or an answer is one line"));
             }
             plain.text += field.text;
             plain.text += "\r\n";

@@ -21,11 +21,21 @@ inline constexpr Threshold kCueMinRecords{"cue-records", 20};
 inline constexpr Threshold kPositionCuePercent{"position-cue-percent", 40};
 inline constexpr Threshold kLengthCuePercent{"length-cue-percent", 35};
 inline constexpr Threshold kLoneCuePercent{"lone-cue-percent", 15};
+// From this many records up, a cue that holds in every record is no chance even in a short quiz.
+inline constexpr Threshold kBlatantCueMinRecords{"blatant-cue-records", 5};
+// Word tells, from kCueMinRecords up. A word in at least this many right answers and in no wrong
+// one: by chance, with one right answer in four, a word met 4 times is on the right side every
+// time once in 256 words.
+inline constexpr Threshold kWordTellRightAnswers{"word-tell-right", 4};
+// A word in at least this many wrong answers and in no right one. The bank's habits sat at 7
+// and 8 (форум, заставка, пароль, модератор...), each learnt by a repeat player.
+inline constexpr Threshold kWordTellWrongAnswers{"word-tell-wrong", 7};
 // More records than the program is made for.
 inline constexpr Threshold kRecordsLimit{"designed-records", kDesignedRecords};
 
 inline constexpr const Threshold* kThresholds[] = {
-    &kCueMinRecords, &kPositionCuePercent, &kLengthCuePercent, &kLoneCuePercent, &kRecordsLimit,
+    &kCueMinRecords,        &kPositionCuePercent,   &kLengthCuePercent,     &kLoneCuePercent,
+    &kBlatantCueMinRecords, &kWordTellRightAnswers, &kWordTellWrongAnswers, &kRecordsLimit,
 };
 
 // `text` with every {name} of kThresholds replaced by its value, and {answer-lines} by the lines

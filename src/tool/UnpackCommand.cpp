@@ -8,14 +8,17 @@
 #include "runtime/Cp1251.h"
 #include "tool/Commands.h"
 #include "tool/Csv.h"
+#include "tool/FileKind.h"
 #include "tool/Files.h"
 #include "tool/TerminalText.h"
+#include "tool/Text.h"
+#include "tool/ToolError.h"
 
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"-o", "--output", "OUT", "write to OUT instead of standard output (- is standard output)"},
-    {nullptr, "--csv", nullptr, "write CSV instead of the plain format"},
+    {"-o", "--output", "OUT", N_("write to OUT instead of standard output (- is standard output)")},
+    {nullptr, "--csv", nullptr, N_("write CSV instead of the plain format")},
 };
 
 }  // namespace
@@ -23,16 +26,17 @@ constexpr OptionSpec kOptions[] = {
 const CommandSpec kUnpackCommand{
     "unpack",
     "[FILE]",
-    "turn a scrambled file back into the plain format (or CSV)",
-    R"(Turns a scrambled question file (default Data.txt) back into its plain lines, decoded exactly as
+    N_("turn a scrambled file back into the plain format (or CSV)"),
+    N_(R"(Turns a scrambled question file (default Data.txt) back into its plain lines, decoded exactly as
 the program decodes it: the file ends before its first stored byte 26, the text ends at its first
 NUL byte, and CR LF, a lone CR and a lone LF each end a line. Lines longer than the 4096 bytes the
 program shows are written whole. The Windows-1251 text is written as UTF-8.
 
 Without --csv the output is the plain format, with LF after every line; with --csv it is a header
 row and one row per record (RFC 4180 quoting, CR LF after every row; fields with a comma, quote,
-line break or blanks at either end are quoted). Lines after the last whole record, or a last
-record without its sixth line, give a last row with fewer fields.
+line break or blanks at either end are quoted, and so is an empty question, as ""). Lines after
+the last whole record, or a last record without its sixth line, give a last row with fewer
+fields.
 
 'slangquiz-file pack' of the output gives back the same lines, with one exception: the byte
 0x98, which Windows-1251 leaves undefined, is written as U+FFFD, and pack refuses that character.
@@ -40,11 +44,12 @@ record without its sixth line, give a last row with fewer fields.
 OUT is replaced whole or not at all, as 'slangquiz-file pack --help' describes: a symlink is
 followed, a directory, FIFO or device is refused, and so is FILE itself, also as standard output.
 On a terminal, characters it would act on (controls, escape sequences, bidirectional marks) are
-shown escaped, as \x1b or \u202e; a file or a pipe gets the text as it is.
-)",
+shown escaped, as \x1b or \u202e; a file or a pipe gets the text as it is. A question source
+(what pack reads) given as FILE is refused, named as one.
+)"),
     kOptions,
-    R"(Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
-)",
+    N_(R"(Exit status: 0 written; 2 usage error, or FILE or OUT cannot be read or written.
+)"),
 };
 
 int RunUnpack(int argc, char** argv) {
@@ -60,8 +65,16 @@ int RunUnpack(int argc, char** argv) {
     if (args.ShowHelpIfAsked()) return 0;
     const std::string file = args.AtMostOne(files).value_or(kQuestionFileName);
     InputFile input;
+    // The program reads no further than the first byte 26.
+    std::string stored = ReadStoredFile(file, &input).bytes;
+    if (!LooksScrambled(stored) && LooksLikeSource(file, stored)) {
+        throw ToolError(
+            Format("unpack: '{1}' is a question source already, not a question file "
+                   "made by pack: 'slangquiz-file pack {1}' makes one of it",
+                   file));
+    }
     // Decoded in place and read a line at a time: no copy of the text, nothing kept per line.
-    const std::string plain = DecodeInPlace(ReadStoredFile(file, &input).bytes);
+    const std::string plain = DecodeInPlace(std::move(stored));
 
     // A terminal is shown the text with its controls escaped; a file or a pipe gets it as it is.
     const bool terminal = out == "-" && ::isatty(STDOUT_FILENO) == 1;

@@ -14,7 +14,9 @@
 int main(int, char** argv) {
     // With a file-size limit the kernel would kill the process while it writes the decoded copy;
     // ignored, the write fails and is reported as a full disk.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     int exitCode = 0;
     {

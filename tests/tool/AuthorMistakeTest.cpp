@@ -151,6 +151,12 @@ TEST(WrongKindOfFile, IsNamedWithTheCommandThatFits) {
                                  "by pack: 'slangquiz-file pack " +
                                  source + "' checks it and makes Data.txt from it\n" + source +
                                  ": 0 records, 1 error, 0 warnings\n" + kFitLine);
+        const ToolResult unpack = RunTool({"unpack", source}, dir.Path());
+        EXPECT_EQ(unpack.status, 2);
+        EXPECT_EQ(unpack.err, "slangquiz-file: unpack: '" + source +
+                                  "' is a question source already, not a question file made by "
+                                  "pack: 'slangquiz-file pack " +
+                                  source + "' makes one of it\n");
         const ToolResult play = RunTool({"play", source}, dir.Path(), "1\n");
         EXPECT_EQ(play.status, 2);
         EXPECT_THAT(play.err, HasSubstr("play: '" + source +

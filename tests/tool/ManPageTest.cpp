@@ -65,7 +65,8 @@ TEST(ManPage, StatesCheckLimitsAsTheHelpDoes) {
     const std::string help = RunTool({"check", "--help"}, dir.Path()).out;
     const std::string page = PageText();
     for (const std::string start :
-         {"a guessing cue", "an answer its button cannot show whole", "more than"}) {
+         {"a guessing cue", "a cue in a short quiz", "a word (by its stem)",
+          "an answer its button cannot show whole", "more than"}) {
         SCOPED_TRACE(start);
         const std::string item = HelpItem(help, start);
         ASSERT_FALSE(item.empty());

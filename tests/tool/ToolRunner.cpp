@@ -42,9 +42,10 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
     return RunToolFrom(ToolExecutable(), args, cwd, input);
 }
 
-ToolResult RunToolFrom(const std::filesystem::path& executable,
-                       const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                       const std::string& input) {
+namespace {
+
+ToolResult Run(const std::filesystem::path& executable, const std::vector<std::string>& args,
+               const std::filesystem::path& cwd, const std::string& input, char** env) {
     // Standard streams go through files outside `cwd`, so the tool's directory holds only what
     // it made itself, and no pipe can fill up.
     TempDir io;
@@ -65,8 +66,7 @@ ToolResult RunToolFrom(const std::filesystem::path& executable,
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), env);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
     int wstatus = 0;
@@ -77,6 +77,33 @@ ToolResult RunToolFrom(const std::filesystem::path& executable,
     result.out = io.Read("out");
     result.err = io.Read("err");
     return result;
+}
+
+}  // namespace
+
+ToolResult RunToolFrom(const std::filesystem::path& executable,
+                       const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const std::string& input) {
+    return Run(executable, args, cwd, input, environ);
+}
+
+ToolResult RunToolWithEnvironment(const std::vector<std::string>& args,
+                                  const std::filesystem::path& cwd,
+                                  const std::vector<std::string>& environment,
+                                  const std::string& input) {
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        const std::string variable = *e;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment) replaced |= given.rfind(name, 0) == 0;
+        if (!replaced) variables.push_back(variable);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> env;
+    for (std::string& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
+    return Run(ToolExecutable(), args, cwd, input, env.data());
 }
 
 std::string Scramble(const std::string& plain) {

@@ -37,6 +37,11 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
 ToolResult RunToolFrom(const std::filesystem::path& executable,
                        const std::vector<std::string>& args, const std::filesystem::path& cwd,
                        const std::string& input = "");
+// The same with `environment` ("NAME=VALUE" each) in place of those variables of the test's own.
+ToolResult RunToolWithEnvironment(const std::vector<std::string>& args,
+                                  const std::filesystem::path& cwd,
+                                  const std::vector<std::string>& environment,
+                                  const std::string& input = "");
 // Where the tests find the executable.
 std::filesystem::path ToolExecutable();
 

@@ -1,0 +1,142 @@
+#!/bin/bash
+# The Windows stage: cross-builds the `windows` preset, then runs its tests under wine64 in a Wine
+# prefix made for this run in a temporary folder. Every wine call has a time limit, and the prefix's
+# wineserver is ended on the way out, so the stage leaves no process behind.
+#   tests/windows/run.sh            build and test
+#   JOBS=N tests/windows/run.sh     build with N jobs (default 6)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+missing=()
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ctest Xvfb xdotool \
+            zip g++; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+WINE64=$(command -v wine64 || true)
+[ -n "$WINE64" ] || { [ -x /usr/lib/wine/wine64 ] && WINE64=/usr/lib/wine/wine64; } || true
+[ -n "$WINE64" ] || missing+=(wine64)
+WINESERVER=$(command -v wineserver || true)
+[ -n "$WINESERVER" ] || { [ -x /usr/lib/wine/wineserver ] && WINESERVER=/usr/lib/wine/wineserver; } || true
+[ -n "$WINESERVER" ] || missing+=(wineserver)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "windows stage: missing ${missing[*]}" >&2
+  echo "  apt-get install g++-mingw-w64-x86-64 mingw-w64-tools wine64 fonts-wine xvfb xdotool zip" >&2
+  exit 1
+fi
+export WINE64 WINESERVER
+
+work=$(mktemp -d -t slangquiz-windows.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb=
+finish() {
+  status=$?
+  timeout 30 "$WINESERVER" -k 2>/dev/null || true
+  timeout 30 "$WINESERVER" -w 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+  exit $status
+}
+trap finish EXIT INT TERM
+
+started=$(date +%s.%N)
+elapsed() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
+
+mkdir -p "$WINEPREFIX"
+echo "windows stage: making a Wine prefix"
+timeout -k 5 180 "$WINE64" wineboot -i >"$work/wineboot.log" 2>&1 || {
+  cat "$work/wineboot.log" >&2; echo "windows stage: wineboot failed or timed out" >&2; exit 1; }
+# Wine's own fonts (Marlett for the caption buttons, MS Sans Serif), which this Wine does not find
+# in its data folder by itself; MS Sans Serif in its Cyrillic face, as on a Russian system. Every
+# program runs in a 1024x768 virtual desktop, where Wine draws the frames and caption bars, and a
+# crash ends the program instead of opening a dialog that would wait.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+cat >"$work/stage.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]
+"MS Sans Serif"="sserifer.fon"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Fonts]
+"MS Sans Serif"="sserifer.fon"
+REG
+timeout -k 5 60 "$WINE64" regedit /S "$(cd "$work" && "$WINE64" winepath -w stage.reg 2>/dev/null)" \
+  >/dev/null 2>&1 || { echo "windows stage: regedit failed" >&2; exit 1; }
+timeout 30 "$WINESERVER" -w || true
+echo "windows stage: prefix ready after $(elapsed) s"
+
+# The display: a private Xvfb, ended on the way out.
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$work/display" \
+  >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "windows stage: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+
+cmake --preset windows >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
+cmake --build --preset windows -j"${JOBS:-6}"
+echo "windows stage: built after $(elapsed) s"
+
+ctest --preset windows -j"${JOBS:-6}"
+echo "windows stage: engine tests passed after $(elapsed) s"
+
+# The tool's own tests, which drive the real executable, built for Linux and pointed at
+# slangquiz-file.exe under Wine: the same files must give the same results as the Linux tool.
+# Left out: a Unix terminal's escape sequences, /dev/full, and the cases that compare the text
+# of a Linux errno (Windows has its own texts for the same codes; the exit statuses are checked).
+tool_sources=()
+for name in ToolRunner PackUnpackTest CheckTest CueCheckTest PlayTest DifferentialTest \
+            CommandLineTest SourceErrorTest AuthorMistakeTest LimitsTest PredictionTest; do
+  [ -f "tests/tool/$name.cpp" ] && tool_sources+=("tests/tool/$name.cpp")
+done
+cat >"$work/slangquiz-file" <<WRAP
+#!/bin/sh
+exec "$PWD/tests/windows/wine-run.sh" "$PWD/build/windows/slangquiz-file.exe" "\$@"
+WRAP
+chmod +x "$work/slangquiz-file"
+g++ -std=c++20 -O1 -o "$work/tool_tests" "${tool_sources[@]}" -Itests \
+  -DSLANGQUIZ_FILE="\"$work/slangquiz-file\"" -DTOOL_DATA_DIR="\"$PWD/tests/data/tool\"" \
+  -lgmock -lgtest_main -lgtest -pthread
+echo "windows stage: tool tests built after $(elapsed) s"
+LC_ALL=C timeout -k 5 600 "$work/tool_tests" --gtest_brief=1 \
+  --gtest_filter='-Play.TerminalKeysInsideEscapeSequencesAreIgnored:CommandLineFullStandardOutput.*:Cases/CommandLine.ExitStatusAndMessage/CheckMissingFile:Cases/CommandLine.ExitStatusAndMessage/CheckDirectory:Cases/CommandLine.ExitStatusAndMessage/PackUnwritableOutput'
+echo "windows stage: tool tests under Wine passed after $(elapsed) s"
+
+tests/windows/e2e.sh "$PWD/build/windows" "$PWD/tests/data/e2e"
+echo "windows stage: end-to-end runs passed after $(elapsed) s"
+
+# The zip for Windows users: the two programs, the bundled questions, the how-to.
+zipdir=$work/zip/slangquiz
+mkdir -p "$zipdir"
+cp build/windows/slangquiz.exe build/windows/slangquiz-file.exe packaging/windows/README.txt "$zipdir/"
+root=$PWD
+(cd "$zipdir" && "$root/tests/windows/wine-run.sh" slangquiz-file.exe pack "$root/res/questions.txt" \
+  -o Data.txt >/dev/null 2>&1)
+rm -f build/windows/slangquiz-windows.zip
+(cd "$work/zip" && zip -q -9 -X -r "$root/build/windows/slangquiz-windows.zip" slangquiz)
+echo "windows stage: sizes (bytes): slangquiz.exe $(stat -c %s build/windows/slangquiz.exe)," \
+  "slangquiz-file.exe $(stat -c %s build/windows/slangquiz-file.exe)," \
+  "zip $(stat -c %s build/windows/slangquiz-windows.zip) (build/windows/slangquiz-windows.zip)"
+
+# Start-up: the median of 7 runs of each until its first window is on the screen.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+watch=build/windows/tests/windows/startwatch.exe
+startup() {
+  for _ in 1 2 3 4 5 6 7; do
+    tests/windows/wine-run.sh "$watch" "Инфо" "$("$WINE64" winepath -w "$1" 2>/dev/null)" 2>/dev/null
+  done | median
+}
+program_ms=$(startup "$PWD/build/windows/slangquiz.exe")
+minimal_ms=$(startup "$PWD/build/windows/tests/windows/minimal.exe")
+echo "windows stage: start-up to the Info dialog: slangquiz.exe $program_ms ms," \
+  "minimal dialog program $minimal_ms ms, ratio $(awk -v a="$program_ms" -v b="$minimal_ms" \
+  'BEGIN { printf "%.2f", a / b }')"
+echo "windows stage: done in $(elapsed) s"
