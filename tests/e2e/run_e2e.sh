@@ -91,6 +91,27 @@ key_to() {
   xdotool key "$2"
 }
 
+# Alt+F4 to window $1 (title $2) once it is active; true when it is gone. The refused minimise
+# just before shows the window again, and on a loaded machine the manager may still be taking it
+# back when the key comes: the key is sent again, at most twice, only while that very window is
+# still up and active, so that it can never reach the window beneath.
+alt_f4() {
+  local try i
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    key_to "$1" alt+F4
+    for i in $(seq 30); do
+      xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || {
+        [ "$try" = 1 ] || echo "# Alt+F4 on '$2' took $try tries"
+        return 0
+      }
+      sleep 0.1
+    done
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] || break
+  done
+  wait_gone "$2"
+}
+
 # Clicks at client coordinates $2, $3 of window $1.
 click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
 
@@ -357,8 +378,7 @@ window_manager_cases() {
   xdotool windowminimize "$info"
   sleep 0.3
   comes_back "$info" || fail "$XSESSION_WM: the minimised Info dialog stayed off the screen"
-  xdotool windowactivate --sync "$info" key alt+F4
-  wait_gone "$info_title" || fail "$XSESSION_WM: Alt+F4 did not close the Info dialog"
+  alt_f4 "$info" "$info_title" || fail "$XSESSION_WM: Alt+F4 did not close the Info dialog"
   main=$(wait_window "$main_title") || fail "$XSESSION_WM: no main window after Alt+F4 on Info"
   expect_asks "$main" "0x3, 0x2c, 0x3a NORMAL$icon" "$XSESSION_WM: the main window"
   echo "# $XSESSION_WM grants the main window: $(granted "$main")"
