@@ -6,15 +6,17 @@
 # The Info dialog is closed by a click on its button as soon as it is mapped; the figure is taken
 # once the main window (or the error box that comes before it) is mapped, which happens only after
 # the decode and StartQuiz have run. "above" is the peak above that on a one-record file; the goal
-# is at most 3 times the file's size (with DIRs given, "above" is the whole peak).
+# is at most 3 times the file's size, which a small file cannot show.
 set -euo pipefail
-if [ "${1:-}" = -h ] || [ "${1:-}" = --help ]; then
-  echo "usage: $0 [BUILD_DIR [DIR...]]   (default build/release and the hostile files)" >&2
+usage() {
+  echo "usage: $0 [BUILD_DIR [DIR...]]   (default build/release; each DIR holds a Data.txt)" >&2
   exit 2
-fi
+}
+if [ "${1:-}" = -h ] || [ "${1:-}" = --help ]; then usage; fi
 program=$(realpath "${1:-build/release}/src/ui/slangquiz")
 [ -x "$program" ] || { echo "missing $program: build the release preset first" >&2; exit 1; }
 [ $# -gt 0 ] && shift
+for dir in "$@"; do [ -f "$dir/Data.txt" ] || usage; done
 work=$(mktemp -d)
 unset XDG_CURRENT_DESKTOP WAYLAND_DISPLAY
 exec {fd}<> <(:)
@@ -46,13 +48,9 @@ measure() {  # DIR: prints "PEAK_KIB SECONDS"
   echo "$hwm $(awk -v s="$start" -v e="$end" 'BEGIN { print e-s }')"
 }
 
-if [ $# -eq 0 ]; then
-  "$(dirname "$0")/hostile-files.sh" "$work/files"
-  set -- "$work"/files/{breaks,tiny,wide,rec7,rec8}
-  read -r base _ < <(measure "$work/files/one")
-else
-  base=0
-fi
+"$(dirname "$0")/hostile-files.sh" "$work/files"
+[ $# -gt 0 ] || set -- "$work"/files/{breaks,tiny,wide,rec7,rec8}
+read -r base _ < <(measure "$work/files/one")
 for dir in "$@"; do
   read -r hwm secs < <(measure "$dir")
   size=$(stat -c %s "$dir/Data.txt")

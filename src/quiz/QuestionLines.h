@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz/RecordShape.h"
 #include "runtime/MemoLines.h"
 #include "runtime/TextFile.h"
 
@@ -51,9 +52,10 @@ private:
     std::size_t LineStart(std::int32_t i) const noexcept;
 
     // Every kMarkEvery-th line's start is kept; LineAt scans forward from the nearest one, so the
-    // index costs 4 bytes per 6 lines, not per line, and a fetch passes at most 5 breaks. Six, so
-    // that the first line of every record (the one the repeat check compares) is a mark.
-    static constexpr std::int32_t kMarkEvery = 6;
+    // index costs 4 bytes per 6 lines, not per line, and a fetch passes at most 5 breaks. A
+    // record's lines, so that the first line of every record (the one the repeat check compares)
+    // is a mark.
+    static constexpr std::int32_t kMarkEvery = kLinesPerRecord;
     // The text up to its first NUL byte; kCapacity keeps every offset within 32 bits.
     std::string text_;
     std::int32_t lineCount_ = 0;

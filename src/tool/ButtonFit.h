@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/TextRules.h"  // ShownCaption: an answer caption as its button shows it
 #include "tool/ButtonFont.h"
 
 struct CaptionLayout {

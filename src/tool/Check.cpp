@@ -300,7 +300,7 @@ private:
         // With no record at all these lines are what the first question shows: they are read.
         if (report_.records == 0) return;
         const std::int32_t tail = count - report_.records * kLinesPerRecord;
-        if (tail < 1 || tail > 4) return;
+        if (tail < 1 || tail > kLinesPerRecord - 2) return;
         const std::size_t first = static_cast<std::size_t>(report_.records) * kLinesPerRecord;
         stream_.Place(FindingStream::kAfter, first, Finding::Severity::Warning,
                       tail == 1 ? std::string(Tr("this line after the last record is never read (a "

@@ -10,10 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "quiz/RecordShape.h"
+
 struct CueRecord {
     // The four answers as their buttons show them, Windows-1251.
-    std::array<std::string, 4> shown;
-    int right = 1;  // 1 to 4
+    std::array<std::string, kAnswers> shown;
+    int right = 1;  // 1 to kAnswers
     // Plain lines (from 0) of the right answer and of the answer number.
     std::size_t rightLine = 0, numberLine = 0;
 };
@@ -54,6 +56,6 @@ private:
     void WordFindings(std::vector<CueFinding>& findings) const;
 
     std::int32_t records_ = 0;
-    std::vector<std::array<Place, 4>> cues_;
+    std::vector<std::array<Place, kAnswers>> cues_;
     std::unordered_map<std::string, Word> words_;
 };

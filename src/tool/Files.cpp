@@ -16,12 +16,6 @@
 
 namespace {
 
-// Four times what the program's line store takes: a larger file is no question file (and a sparse
-// one could claim terabytes), so it is refused before anything is allocated for it.
-constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
-// The stored byte at which the program's reading of a question file ends.
-constexpr char kStoredEnd = 26;
-
 [[noreturn]] void TooLarge(const std::string& path) {
     throw ToolError(
         Format("cannot read '{1}': larger than {2} bytes", Escaped(path), kMaxReadSize));
@@ -75,11 +69,8 @@ std::uint64_t ReadBlocks(const std::string& path, InputFile* identity, bool limi
 
     char block[65536];
     for (;;) {
-        const ssize_t n = ::read(file.Get(), block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(path, errno);
-        }
+        const ssize_t n = RetryOnInterrupt([&] { return ::read(file.Get(), block, sizeof block); });
+        if (n < 0) Fail(path, errno);
         if (n == 0) break;
         if (!take(std::string_view(block, static_cast<std::size_t>(n)))) break;
     }

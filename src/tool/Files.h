@@ -5,7 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "quiz/QuestionFile.h"
+#include "quiz/QuestionLines.h"
 #include "tool/OutputFile.h"
+
+// Four times what the program's line store takes: a larger file is no question file (and a sparse
+// one could claim terabytes), so it is refused before anything is allocated for it.
+inline constexpr std::uint64_t kMaxReadSize = 4 * std::uint64_t{QuestionLines::kCapacity};
+static_assert(kMaxReadSize == std::uint64_t{256} << 20, "the help and messages say 256 MiB");
+// The stored byte at which the program's reading of a question file ends.
+inline constexpr char kStoredEnd = static_cast<char>(kStoredEndByte);
 
 // The bytes of the regular file at `path`. Raises ToolError "cannot read 'PATH': REASON"; a FIFO,
 // device or directory is refused rather than read (a FIFO would block, a device never end), and so

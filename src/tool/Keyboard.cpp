@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "quiz/RecordShape.h"
+#include "runtime/Retry.h"
 #include "tool/FatalSignals.h"
 
 namespace {
@@ -46,12 +48,8 @@ extern "C" void StopWithTerminalRestored(int signal) {
 // -1 at the end of input or on a read error.
 int ReadByte() {
     unsigned char byte;
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-        if (n == 1) return byte;
-        if (n < 0 && errno == EINTR) continue;
-        return -1;
-    }
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(STDIN_FILENO, &byte, 1); });
+    return n == 1 ? byte : -1;
 }
 
 bool ByteFollowsSoon() {
@@ -105,7 +103,7 @@ int RawKeyboard::ReadAnswer() {
     for (;;) {
         const int b = ReadByte();
         if (b < 0 || b == 'q' || b == 'Q' || b == 0x04) return 0;
-        if (b >= '1' && b <= '4') return b - '0';
+        if (b >= '1' && b < '1' + kAnswers) return b - '0';
         if (b == 0x03) {
             ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
             active_ = false;

@@ -59,7 +59,7 @@ public:
         if (!std::getline(std::cin, line)) return 0;
         ++lineNumber_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() == 1 && line[0] >= '1' && line[0] <= '4') return line[0] - '0';
+        if (line.size() == 1 && line[0] >= '1' && line[0] < '1' + kAnswers) return line[0] - '0';
         throw ToolError(
             Format("play: input line {1} is '{2}', not an answer 1 to 4", lineNumber_, line));
     }
@@ -120,7 +120,8 @@ private:
             const std::string word =
                 first == std::string::npos ? "" : line.substr(first, last - first + 1);
             if (word == "q" || word == "Q") return 0;
-            if (word.size() == 1 && word[0] >= '1' && word[0] <= '4') return word[0] - '0';
+            if (word.size() == 1 && word[0] >= '1' && word[0] < '1' + kAnswers)
+                return word[0] - '0';
         }
         return 0;
     }

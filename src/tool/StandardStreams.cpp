@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "runtime/Retry.h"
 #include "tool/Text.h"
 #include "tool/ToolError.h"
 
@@ -24,8 +25,8 @@ public:
     bool Drain() noexcept {
         std::size_t done = 0;
         while (done < used_ && error_ == 0) {
-            const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-            if (n < 0 && errno == EINTR) continue;
+            const ssize_t n =
+                RetryOnInterrupt([&] { return ::write(fd_, buffer_ + done, used_ - done); });
             if (n <= 0) {
                 error_ = n < 0 ? errno : EIO;
                 break;
@@ -88,8 +89,7 @@ std::ostream* g_previousTie = nullptr;
 // Straight to descriptor 2, piece by piece; nothing to report if that fails too.
 void WriteError(const char* text) noexcept {
     for (std::size_t left = std::strlen(text); left > 0;) {
-        const ssize_t n = ::write(STDERR_FILENO, text, left);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = RetryOnInterrupt([&] { return ::write(STDERR_FILENO, text, left); });
         if (n <= 0) return;
         text += n;
         left -= static_cast<std::size_t>(n);

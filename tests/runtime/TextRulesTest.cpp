@@ -11,6 +11,7 @@
 namespace {
 
 struct CaptionCase {
+    const char* name;
     const char* caption;
     const char* shown;
     bool singleAmpersand;
@@ -29,14 +30,17 @@ TEST_P(CaptionRule, DoubledAmpersandShowsOneAndASingleOneHides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, CaptionRule,
-                         ::testing::Values(CaptionCase{"", "", false},
-                                           CaptionCase{"plain", "plain", false},
-                                           CaptionCase{"R&&D", "R&D", false},
-                                           CaptionCase{"&Yes", "Yes", true},
-                                           CaptionCase{"a&", "a", true},
-                                           CaptionCase{"&&&", "&", true},
-                                           CaptionCase{"&&&&", "&&", false},
-                                           CaptionCase{"a&&&b", "a&b", true}));
+                         ::testing::Values(CaptionCase{"Empty", "", "", false},
+                                           CaptionCase{"Plain", "plain", "plain", false},
+                                           CaptionCase{"Doubled", "R&&D", "R&D", false},
+                                           CaptionCase{"Single", "&Yes", "Yes", true},
+                                           CaptionCase{"SingleAtTheEnd", "a&", "a", true},
+                                           CaptionCase{"DoubledThenSingle", "&&&", "&", true},
+                                           CaptionCase{"TwoDoubled", "&&&&", "&&", false},
+                                           CaptionCase{"ThreeInAWord", "a&&&b", "a&b", true}),
+                         [](const ::testing::TestParamInfo<CaptionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct FullStopCase {
     const char* name;

@@ -13,11 +13,6 @@
 
 namespace {
 
-// As on Linux: four times what the program's line store takes.
-constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
-// The stored byte at which the program's reading of a question file ends.
-constexpr char kStoredEnd = 26;
-
 [[noreturn]] void TooLarge(const std::string& path, const char* where = "") {
     throw ToolError("cannot read '" + Escaped(path) + "': larger than " +
                     std::to_string(kMaxReadSize) + " bytes" + where);

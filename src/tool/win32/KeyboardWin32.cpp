@@ -1,6 +1,7 @@
 // Keyboard.h on a Windows console: key events read one at a time, no line editing and no echo.
 #include <windows.h>
 
+#include "quiz/RecordShape.h"
 #include "tool/Keyboard.h"
 
 namespace {
@@ -35,7 +36,7 @@ int RawKeyboard::ReadAnswer() {
         const bool alt = record.Event.KeyEvent.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
         if (alt) continue;
         if (c == L'q' || c == L'Q' || c == 0x04 || c == 0x1A) return 0;
-        if (c >= L'1' && c <= L'4') return c - L'0';
+        if (c >= L'1' && c < L'1' + kAnswers) return c - L'0';
         if (c == 0x03) {
             ::SetConsoleMode(Input(), savedMode_);
             active_ = false;
