@@ -26,7 +26,7 @@ slangquiz_test_packages=(
   # The fuzz build: clang with libFuzzer and the sanitizers' runtime.
   clang libclang-rt-14-dev
   # The end-to-end run: an X server, window managers, a user's hands and eyes.
-  xvfb xauth dbus x11-utils xfwm4 openbox fluxbox xdotool wmctrl imagemagick librsvg2-bin
+  xvfb xauth dbus x11-utils xfwm4 openbox fluxbox jwm xdotool wmctrl imagemagick librsvg2-bin
   # The locale definitions (ru_RU, he_IL, ...) the tests compile with localedef.
   locales
   # The Windows stage: the cross compiler, windres, Wine and its fonts, zip.

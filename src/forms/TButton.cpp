@@ -62,6 +62,12 @@ void TButton::paintEvent(QPaintEvent* event) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
+    // With Alt held, Space asks for the window's system menu; a window manager that does not take
+    // it (jwm) hands it to the window, where it must press nothing.
+    if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

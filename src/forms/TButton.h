@@ -1,7 +1,7 @@
 #pragma once
 // A push button. Its caption marks a mnemonic with "&" ("&&" shows one "&"). Pressing it - a click,
-// Space, or Enter while it has the focus, or Enter anywhere on the form when it is the Default
-// button - first hands its ModalResult to its form (ending a modal form when non-zero) and then
+// Space (Alt+Space is the system menu's key, never a press) or Enter while it has the focus, or
+// Enter anywhere on the form when it is the Default button - first hands its ModalResult to its form (ending a modal form when non-zero) and then
 // runs OnClick.
 
 #include <QPushButton>

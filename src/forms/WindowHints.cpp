@@ -59,11 +59,18 @@ QByteArray ManagerName(xcb_connection_t* c) {
     return property(w, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"));
 }
 
-// Measured: xfwm4, openbox and fluxbox close a window by Alt+F4 whether or not its Motif
-// functions include close.
+// Measured: xfwm4, openbox, fluxbox and jwm close a window by Alt+F4 whether or not its Motif
+// functions include close (jwm draws a close button exactly when they do).
 bool ClosesWithoutCloseFunction(xcb_connection_t* c) {
     const QByteArray name = ManagerName(c).toLower();
-    return name == "xfwm4" || name == "openbox" || name == "fluxbox";
+    return name == "xfwm4" || name == "openbox" || name == "fluxbox" || name == "jwm";
+}
+
+// Measured: openbox and jwm draw a window's owner's icon on the caption of an owned window that
+// carries none, and draw nothing for a fully transparent icon.
+bool BorrowsOwnersIcon(xcb_connection_t* c) {
+    const QByteArray name = ManagerName(c).toLower();
+    return name == "openbox" || name == "jwm";
 }
 
 // Motif window-manager hints (flags, functions, decorations, input mode, status).
@@ -98,7 +105,18 @@ void WriteFrameHints(QWidget* window, const FrameOffer& offer) {
         Atom(c, offer.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 1, &type);
-    if (!offer.menu) xcb_delete_property(c, id, Atom(c, "_NET_WM_ICON"));
+    if (!offer.menu) {
+        // Qt gives a window without an icon of its own the application's.
+        const xcb_atom_t icon = Atom(c, "_NET_WM_ICON");
+        const QWindow* handle = window->windowHandle();
+        if (handle && handle->transientParent() && BorrowsOwnersIcon(c)) {
+            const std::uint32_t blank[] = {1, 1, 0};  // width, height, one ARGB pixel
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, icon, XCB_ATOM_CARDINAL, 32, 3,
+                                blank);
+        } else {
+            xcb_delete_property(c, id, icon);
+        }
+    }
     xcb_flush(c);
 }
 

@@ -7,7 +7,8 @@ class QWidget;
 
 // What a window's caption bar offers. Written as the Motif hints (functions and decorations), the
 // window type, and the window's icon property, which a window without a caption icon does not
-// carry (managers draw it on their window-menu button).
+// carry (managers draw it on their window-menu button), or carries fully transparent where the
+// manager would draw the owner's icon in its place.
 struct FrameOffer {
     bool dialog = false;    // _NET_WM_WINDOW_TYPE_DIALOG rather than NORMAL
     bool close = false;     // closing by the window manager: Alt+F4, its menu's Close

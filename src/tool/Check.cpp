@@ -139,10 +139,11 @@ public:
 
         // The counts, then the question texts and the cues, then the findings: three passes
         // over the lines, none of which keeps anything per line.
-        std::size_t count = 0, questions = 0;
+        std::size_t count = 0;
+        DistinctQuestions questions;
         ShiftFinder shifts;
         ForEachLine(text_, [&](std::string_view line) {
-            questions += count++ % kLinesPerRecord == 0 && !line.empty();
+            if (count++ % kLinesPerRecord == 0 && !line.empty()) questions.Count(Cut(line));
             shifts.Line(Cut(line));
         });
         report_.records = RecordCount(static_cast<std::int32_t>(count));
@@ -155,7 +156,7 @@ public:
                                  "records from here on are shifted by {2}",
                                  stream_.Number(first), shift_->by < 0 ? -shift_->by : shift_->by));
         }
-        FirstUses firstUses(text_, questions, QuestionLines::kMaxLineLength);
+        FirstUses firstUses(text_, questions.Most(), QuestionLines::kMaxLineLength);
         firstUses_ = &firstUses;
         ForEachRecord(count, [&](std::int32_t r, const Lines& lines, std::int32_t n) {
             const std::string_view question = Cut(lines[0]);

@@ -8,6 +8,7 @@
 #include "quiz/QuestionFile.h"
 #include "quiz/RecordShape.h"
 #include "runtime/Cp1251.h"
+#include "runtime/MemoLines.h"
 #include "runtime/StrToInt.h"
 #include "tool/Csv.h"
 #include "tool/FileKind.h"
@@ -58,15 +59,12 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
 std::string WithCrLfBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else {
-            out += text[i];
-        }
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = NextLineBreak(text, begin);
+        out.append(text.substr(begin, end - begin));
+        out += "\r\n";
+        begin = end == text.size() ? end : PastLineBreak(text, end);
     }
-    if (!out.empty() && out.back() != '\n') out += "\r\n";
     return out;
 }
 

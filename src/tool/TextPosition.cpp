@@ -1,11 +1,14 @@
 #include "tool/TextPosition.h"
 
+#include "runtime/MemoLines.h"
+
 std::size_t LineIndexAt(std::string_view text, std::size_t offset) {
     std::size_t line = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        // The CR of a CR LF is not counted; its LF is.
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-            ++line;
+    // A break counts once the offset is past all of it: the CR of a CR LF is still on its line.
+    for (std::size_t at = NextLineBreak(text, 0); at < text.size(); at = NextLineBreak(text, at)) {
+        at = PastLineBreak(text, at);
+        if (at > offset) break;
+        ++line;
     }
     return line;
 }

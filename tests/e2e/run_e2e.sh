@@ -3,11 +3,11 @@
 # as a user would drive it. Under xfwm4 (the default): a passed quiz, a failed one, the About box
 # between two questions, a run without Data.txt; then what desktops bring: fullscreen requests, a
 # dark palette, Russian and right-to-left locales, no display. Under every manager: what each
-# window tells the manager about its caption, a minimise request to the Info dialog, Alt+F4 on
-# it, the About box centred on the whole screen (fluxbox has a panel), maximise on one axis and
+# window tells the manager about its caption and whether the manager draws the program's icon
+# there, a minimise request to the Info dialog, Alt+F4 on it, the About box centred on the whole screen (fluxbox has a panel), maximise on one axis and
 # fullscreen on the main window and a message box.
 #
-#   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR [xfwm4|openbox|fluxbox]
+#   run_e2e.sh SLANGQUIZ SLANGQUIZ_FILE FIXTURE_DIR [xfwm4|openbox|fluxbox|jwm]
 #
 # Set E2E_SHOTS=DIR to keep a screenshot of every step there, and E2E_PALETTE=dark to run every
 # step under a dark desktop palette. XSESSION_DISPLAY picks the session's display number and
@@ -89,6 +89,27 @@ key_to() {
     sleep 0.05
   done
   xdotool key "$2"
+}
+
+# Alt+F4 to window $1 (title $2) once it is active; true when it is gone. The refused minimise
+# just before shows the window again, and on a loaded machine the manager may still be taking it
+# back when the key comes: the key is sent again, at most twice, only while that very window is
+# still up and active, so that it can never reach the window beneath.
+alt_f4() {
+  local try i
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    key_to "$1" alt+F4
+    for i in $(seq 30); do
+      xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || {
+        [ "$try" = 1 ] || echo "# Alt+F4 on '$2' took $try tries"
+        return 0
+      }
+      sleep 0.1
+    done
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] || break
+  done
+  wait_gone "$2"
 }
 
 # Clicks at client coordinates $2, $3 of window $1.
@@ -213,12 +234,15 @@ new_dir() {
 }
 
 # What window $1 asks of the manager: Motif flags, functions, decorations; window type; whether
-# it carries an icon (not under openbox). One line, e.g. "0x3, 0x4, 0xa DIALOG no-icon".
+# it carries an icon that shows (not under openbox). One line, e.g. "0x3, 0x4, 0xa DIALOG no-icon".
 asks() {
-  local motif type icon=icon
+  local motif type icon
   motif=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= \(0x[0-9a-f]*, 0x[0-9a-f]*, 0x[0-9a-f]*\).*/\1/p')
   type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE | sed -n 's/.*_NET_WM_WINDOW_TYPE_//p')
-  xprop -id "$1" _NET_WM_ICON | grep -q 'not found' && icon=no-icon
+  # Width, height, then ARGB pixels: one pixel not fully transparent is an icon that shows.
+  icon=$(xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | awk -F ' = ' '
+    NF >= 2 { n = split($2, v, ", "); for (i = 3; i <= n; i++) if (v[i] >= 16777216) shows = 1 }
+    END { print shows ? "icon" : "no-icon" }')
   # openbox writes its own default icon on a window that has none.
   [ "$XSESSION_WM" != openbox ] || icon=
   echo "$motif $type${icon:+ $icon}"
@@ -312,8 +336,30 @@ centred() {
   return 1
 }
 
+# How many pixels of the caption bar of window $1 (the frame above its client area) have the
+# yellow of the program icon's strip: none where the caption shows no icon, the owner's included.
+caption_yellow() {
+  local x y w h left right top
+  read -r x y < <(client_origin "$1")
+  IFS=x read -r w h <<<"$(client_size "$1")"
+  IFS=', ' read -r left right top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  import -window root -crop "$((w + left + right))x$top+$((x - left))+$((y - top))" png:- |
+    convert - -fuzz 15% -fill black +opaque yellow -fill white -opaque yellow \
+      -format '%[fx:int(mean*w*h+0.5)]' info:-
+}
+# Fails unless the caption of window $1 shows the program's icon ($2 = yes) or none ($2 = no).
+expect_caption_icon() {
+  local yellow
+  yellow=$(caption_yellow "$1")
+  if [ "$2" = yes ]; then
+    [ "$yellow" -gt 0 ] || fail "$3: its caption shows no program icon"
+  else
+    [ "$yellow" -eq 0 ] || fail "$3: its caption shows the program's icon ($yellow pixels)"
+  fi
+}
+
 # The cases every manager runs. Info and congratulations: caption alone (no close function where
-# the manager closes by Alt+F4 without it: all three here), no icon; About: move and close, no
+# the manager closes by Alt+F4 without it: all four here), no icon; About: move and close, no
 # icon; the main window: move, minimise, close, with its icon and system menu.
 window_manager_cases() {
   local dir info main about box want icon=' icon' no_icon=' no-icon'
@@ -327,17 +373,18 @@ window_manager_cases() {
   expect_not_granted "$info" "MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "$XSESSION_WM: the Info dialog"
   [ "$XSESSION_WM" = openbox ] || expect_not_granted "$info" MINIMIZE "$XSESSION_WM: the Info dialog"
   shot info
+  expect_caption_icon "$info" no "$XSESSION_WM: the Info dialog"
   # A minimise request, as a taskbar or openbox's own minimise button sends it.
   xdotool windowminimize "$info"
   sleep 0.3
   comes_back "$info" || fail "$XSESSION_WM: the minimised Info dialog stayed off the screen"
-  xdotool windowactivate --sync "$info" key alt+F4
-  wait_gone "$info_title" || fail "$XSESSION_WM: Alt+F4 did not close the Info dialog"
+  alt_f4 "$info" "$info_title" || fail "$XSESSION_WM: Alt+F4 did not close the Info dialog"
   main=$(wait_window "$main_title") || fail "$XSESSION_WM: no main window after Alt+F4 on Info"
   expect_asks "$main" "0x3, 0x2c, 0x3a NORMAL$icon" "$XSESSION_WM: the main window"
   echo "# $XSESSION_WM grants the main window: $(granted "$main")"
   expect_not_granted "$main" "MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "$XSESSION_WM: the main window"
   shot main
+  expect_caption_icon "$main" yes "$XSESSION_WM: the main window"
   refuses_stretching "$main" 531x296 "$XSESSION_WM: the main window"
   click "$main" "${about_button[@]}"
   about=$(wait_window "$about_title") || fail "$XSESSION_WM: the About box did not open"
@@ -347,6 +394,7 @@ window_manager_cases() {
   [ "$XSESSION_WM" = openbox ] || expect_not_granted "$about" MINIMIZE "$XSESSION_WM: the About box"
   shot about
   centred "$about" || fail "$XSESSION_WM: the About box's frame is at $(frame_origin "$about"), not at $want"
+  expect_caption_icon "$about" no "$XSESSION_WM: the About box"
   xdotool windowminimize "$about"
   sleep 0.3
   comes_back "$about" || fail "$XSESSION_WM: the minimised About box stayed off the screen"
@@ -357,6 +405,7 @@ window_manager_cases() {
   expect_asks "$box" "0x3, 0x24, 0xa DIALOG$no_icon" "$XSESSION_WM: the failure message"
   shot failure-message
   centred "$box" || fail "$XSESSION_WM: the failure message's frame is at $(frame_origin "$box"), not at $want"
+  expect_caption_icon "$box" no "$XSESSION_WM: the failure message"
   refuses_stretching "$box" "$(client_size "$box")" "$XSESSION_WM: the failure message"
   key_to "$box" Return
   expect_exit 0 "$XSESSION_WM"

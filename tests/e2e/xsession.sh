@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A private X session for screenshots and end-to-end runs: Xvfb on a free display, with a window
 # manager as it comes (a fresh HOME and settings folder, nothing of ours): xfwm4 by default, or
-# openbox or fluxbox. Users meet the program under their manager's defaults, so that is what the
-# tests see.
+# openbox, fluxbox or jwm. Users meet the program under their manager's defaults, so that is what
+# the tests see.
 #
-# Needs the Debian packages xvfb, x11-utils and the manager's (xfwm4 and dbus, openbox, fluxbox);
-# xdotool and imagemagick for driving and for screenshots.
+# Needs the Debian packages xvfb, x11-utils and the manager's (xfwm4 and dbus, openbox, fluxbox,
+# jwm); xdotool and imagemagick for driving and for screenshots.
 #
 # Run a command inside a session; the exit status is the command's:
 #     tests/e2e/xsession.sh run COMMAND [ARGS...]
@@ -21,7 +21,7 @@
 # xsession_start also unsets XDG_CURRENT_DESKTOP (with GNOME or XFCE there, Qt loads the GTK
 # platform theme and starts twice as slowly) and WAYLAND_DISPLAY (so Qt picks X).
 # Settings, read by xsession_start:
-#     XSESSION_WM       xfwm4 (default), openbox or fluxbox
+#     XSESSION_WM       xfwm4 (default), openbox, fluxbox or jwm
 #     XSESSION_DISPLAY  the display number to use; without it the first free one from 90 up
 #     XSESSION_SCREEN   screen geometry, default 1280x1024x24
 #     XSESSION_TIMEOUT  seconds to wait for the server and for the manager each, default 10
@@ -131,9 +131,9 @@ _xs_start_wm() {
   xfwm4)
     launch=(dbus-run-session -- sh -c 'echo $$ >"$1"; exec xfwm4 --compositor=off --sm-client-disable')
     ;;
-  openbox | fluxbox) launch=(sh -c 'echo $$ >"$1"; exec '"$wm") ;;
+  openbox | fluxbox | jwm) launch=(sh -c 'echo $$ >"$1"; exec '"$wm") ;;
   *)
-    _xs_fail "XSESSION_WM=$wm: not one of xfwm4, openbox, fluxbox"
+    _xs_fail "XSESSION_WM=$wm: not one of xfwm4, openbox, fluxbox, jwm"
     return 1
     ;;
   esac

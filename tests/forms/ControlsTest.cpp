@@ -167,6 +167,37 @@ private slots:
         form.hide();
     }
 
+    // Keys on a focused button that is not the Default one: Alt+Space is the system menu's key.
+    void buttonKeysThatPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("presses");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Alt+Space") << int(Qt::Key_Space) << int(Qt::AltModifier) << false;
+        QTest::newRow("Alt+Shift+Space")
+            << int(Qt::Key_Space) << int(Qt::AltModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    }
+    void buttonKeysThatPress() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, presses);
+        TForm form;
+        auto* button = new TButton(&form);
+        int clicks = 0;
+        button->OnClick = [&] { ++clicks; };
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks, presses ? 1 : 0);
+        QVERIFY(!button->isDown());
+        form.hide();
+    }
+
     // With WordWrap a caption too wide for the button takes two lines of ink; without, one.
     void buttonWordWrap() {
         int rows[2] = {0, 0};

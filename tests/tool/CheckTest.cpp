@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
+
 #include "ToolRunner.h"
 
 namespace {
@@ -279,6 +283,40 @@ TEST(CheckCapacity, TextOverTheLineStoreIsTheOnlyFinding) {
                              "this line): the load fails with \"Text exceeds memo capacity\"\n"
                              "big.dat: 0 records, 1 error, 0 warnings\n" +
                              kFitLine);
+}
+
+// Only 253 different texts of one byte exist (no NUL, CR or LF), however many records carry them:
+// each repeat still names the line of its text's first use. The first uses fill most of the text,
+// far from its start.
+TEST(CheckRepeats, EveryOneByteQuestionRepeatedNamesItsFirstLine) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    }
+    ASSERT_EQ(bytes.size(), 253u);
+    std::string plain;
+    const std::vector<std::string> longAnswers = {std::string(40, 'a'), std::string(40, 'b'),
+                                                  std::string(40, 'c'), std::string(40, 'd')};
+    for (const char b : bytes) plain += Record(std::string(1, b), "1", longAnswers);
+    for (auto b = bytes.rbegin(); b != bytes.rend(); ++b) plain += Record(std::string(1, *b));
+    TempDir dir;
+    dir.Write("Data.txt", Scramble(plain));
+    const ToolResult check = RunTool({"check"}, dir.Path());
+    EXPECT_EQ(check.status, 1);
+
+    // Line of the repeat -> the line it names.
+    std::map<std::size_t, std::size_t> repeats;
+    const std::regex repeat("Data\\.txt:([0-9]+): error: question text repeats the one on line "
+                            "([0-9]+):.*");
+    std::istringstream lines(check.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, repeat)) repeats[std::stoul(m[1])] = std::stoul(m[2]);
+    }
+    std::map<std::size_t, std::size_t> expected;
+    for (std::size_t j = 0; j < bytes.size(); ++j)
+        expected[(bytes.size() + j) * 6 + 1] = (bytes.size() - 1 - j) * 6 + 1;
+    EXPECT_EQ(repeats, expected);
 }
 
 TEST(CheckStrict, WarningsCountForTheStatus) {

@@ -16,10 +16,10 @@ TForm* Dialog(const QString& name) {
     return AboutBox;
 }
 
-void Key(int key) {
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
     QVERIFY2(target, "no widget has the keyboard focus");
-    QTest::keyClick(target, Qt::Key(key));
+    QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
 QStringList Lines(const TMemo* memo) {
@@ -242,6 +242,8 @@ private slots:
             QTest::addRow("%s: Tab, then Space", d) << n << "tab space" << 1;
             QTest::addRow("%s: Alt+F4", d) << n << "close" << 2;
             QTest::addRow("%s: Escape, Enter in memo ignored", d) << n << "escape enter click" << 1;
+            // Alt+Space asks for the system menu where the manager leaves it to the window.
+            QTest::addRow("%s: Tab, then Alt+Space ignored", d) << n << "tab altspace click" << 1;
         }
         QTest::newRow("About: Enter") << "AboutBox"
                                       << "enter" << 1;
@@ -251,6 +253,8 @@ private slots:
                                           << "close" << 2;
         QTest::newRow("About: Escape ignored") << "AboutBox"
                                                << "escape click" << 1;
+        QTest::newRow("About: Alt+Space ignored") << "AboutBox"
+                                                  << "altspace click" << 1;
     }
     void modalResults() {
         QFETCH(QString, dialog);
@@ -267,6 +271,7 @@ private slots:
                 if (step == "tab") Key(Qt::Key_Tab);
                 if (step == "enter") Key(Qt::Key_Return);
                 if (step == "space") Key(Qt::Key_Space);
+                if (step == "altspace") Key(Qt::Key_Space, Qt::AltModifier);
                 if (step == "escape") Key(Qt::Key_Escape);
                 if (step == "close") form->close();
                 if (step != "click" && step != "close" && action.contains("click"))
