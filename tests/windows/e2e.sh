@@ -1,10 +1,11 @@
 #!/bin/bash
 # slangquiz.exe end to end in a Wine virtual desktop, driven with xdotool as a user would: a passed
 # quiz with the About box and its system menu between two questions, a failed one, a run without
-# Data.txt, an error at start-up. The windows' places, client sizes and frame styles are read with
-# probe.exe, their caption bars from the screen, the system menu by its popup's height (Wine does not give a
-# window's system menu to another process), what the menu's items do from their effect; exit codes
-# from Wine.
+# Data.txt, an error at start-up, a full disk. The windows' places, client sizes and frame styles
+# are read with probe.exe, their caption bars from the screen, the system menu by its popup's
+# height (Wine does not give a window's system menu to another process) and what its items do;
+# exit codes from Wine.
+# E2E_SMALL_DISK=DIR: an empty small file system of its own, for a run on a full disk.
 #   e2e.sh BUILD_DIR FIXTURE_DIR
 # Needs WINEPREFIX (a prefix whose default desktop is a 1024x768 virtual desktop) and DISPLAY.
 # E2E_SHOTS=DIR keeps a screenshot of every step.
@@ -264,4 +265,30 @@ awk -F'\t' '$1 == "W" && $2 != "Application Error" && $2 != "" { found = 1 } END
 click_control "OK"
 expect_exit "$d" 1
 
-echo "windows e2e: 4 runs passed"
+# 5. A disk that fills up while the copy is written (E2E_SMALL_DISK: a small file system of its
+# own, filled to the last block after Data.txt is on it): the error box with code 112, then the main
+# window with the initial captions; the copy stays with what was written of it.
+if [ -n "${E2E_SMALL_DISK:-}" ]; then
+  d=$E2E_SMALL_DISK/full
+  mkdir -p "$d"
+  (cd "$d" && "$run" "$tool" pack "$fixtures/two.txt" -o Data.txt >/dev/null 2>&1) || fail "pack two.txt"
+  dd if=/dev/zero of="$E2E_SMALL_DISK/filler" bs=4096 2>/dev/null || true
+  start_in "$d"
+  pass_info_dialog
+  wait_window "slangquiz" >/dev/null
+  shown_of "I/O error 112." >/dev/null
+  shot disk-full
+  rm "$E2E_SMALL_DISK/filler"  # room for the exit code
+  xdotool key Return
+  wait_gone "slangquiz"
+  wait_window "$main_title" >/dev/null
+  for caption in "А." "Б." "В." "Г."; do shown_of "$caption" >/dev/null; done
+  click_control "А."
+  wait_window "Information" >/dev/null
+  xdotool key Return
+  expect_exit "$d" 0
+  [ -e "$d/Data_Decoder.txt" ] || fail "the copy begun on a full disk is gone"
+  echo "windows e2e: 5 runs passed"
+else
+  echo "windows e2e: 4 runs passed; the full disk left out (no small file system given)"
+fi

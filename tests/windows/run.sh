@@ -7,6 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# As root, the stage runs in a mount namespace of its own, where a small tmpfs stands for a disk
+# that fills up (the end-to-end run of a full disk; without it that run is left out). Wine's server
+# opens the files, so it must start inside the namespace too.
+if [ -z "${WINDOWS_STAGE_MOUNTS:-}" ] && [ "$(id -u)" = 0 ] &&
+   unshare -m --propagation private true 2>/dev/null; then
+  WINDOWS_STAGE_MOUNTS=private exec unshare -m --propagation private "$0" "$@"
+fi
+
 missing=()
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ctest Xvfb xdotool \
             zip g++; do
@@ -33,10 +41,17 @@ finish() {
   timeout 30 "$WINESERVER" -k 2>/dev/null || true
   timeout 30 "$WINESERVER" -w 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  mountpoint -q "$work/small-disk" 2>/dev/null && umount "$work/small-disk"
   rm -rf "$work"
   exit $status
 }
 trap finish EXIT INT TERM
+
+if [ "${WINDOWS_STAGE_MOUNTS:-}" = private ]; then
+  mkdir "$work/small-disk"
+  mount -t tmpfs -o size=64k tmpfs "$work/small-disk"
+  export E2E_SMALL_DISK=$work/small-disk
+fi
 
 started=$(date +%s.%N)
 elapsed() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
