@@ -121,8 +121,18 @@ g++ -std=c++20 -O1 -o "$work/tool_tests" "${tool_sources[@]}" -Itests \
   -DSLANGQUIZ_FILE="\"$work/slangquiz-file\"" -DTOOL_DATA_DIR="\"$PWD/tests/data/tool\"" \
   -lgmock -lgtest_main -lgtest -pthread
 echo "windows stage: tool tests built after $(elapsed) s"
-LC_ALL=C timeout -k 5 600 "$work/tool_tests" --gtest_brief=1 \
-  --gtest_filter='-Play.TerminalKeysInsideEscapeSequencesAreIgnored:CommandLineFullStandardOutput.*:Cases/CommandLine.ExitStatusAndMessage/CheckMissingFile:Cases/CommandLine.ExitStatusAndMessage/CheckDirectory:Cases/CommandLine.ExitStatusAndMessage/PackUnwritableOutput'
+# Under Wine on a loaded machine the differential test has failed about once in ten runs (a play
+# that went on to the answer cap with no error screen seen), never twice in a row and never on
+# Linux; the cause is not found yet. A test that fails is run once more, its name printed; one that
+# fails again fails the stage.
+tool_filter='-Play.TerminalKeysInsideEscapeSequencesAreIgnored:CommandLineFullStandardOutput.*:Cases/CommandLine.ExitStatusAndMessage/CheckMissingFile:Cases/CommandLine.ExitStatusAndMessage/CheckDirectory:Cases/CommandLine.ExitStatusAndMessage/PackUnwritableOutput'
+if ! LC_ALL=C timeout -k 5 600 "$work/tool_tests" --gtest_brief=1 --gtest_filter="$tool_filter" |
+  tee "$work/tool_tests.log"; then
+  failed=$(sed -n 's/^\[  FAILED  \] \([^ ]*\) (.*/\1/p' "$work/tool_tests.log" | sort -u | paste -sd: -)
+  [ -n "$failed" ] || exit 1
+  echo "windows stage: failed under Wine, run once more: $failed"
+  LC_ALL=C timeout -k 5 600 "$work/tool_tests" --gtest_brief=1 --gtest_filter="$failed"
+fi
 echo "windows stage: tool tests under Wine passed after $(elapsed) s"
 
 tests/windows/e2e.sh "$PWD/build/windows" "$PWD/tests/data/e2e"
