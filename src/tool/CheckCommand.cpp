@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {nullptr, "--strict", nullptr, N_("let warnings count for the exit status too")},
 };
 
 }  // namespace
 
-const CommandSpec kCheckCommand{
+const CommandInfo kCheckCommand{
     "check",
     "[FILE]",
     N_("report what the program will do with every record"),

@@ -11,7 +11,7 @@
 namespace {
 
 struct Command {
-    const CommandSpec& spec;
+    const CommandInfo& info;
     int (*run)(int argc, char** argv);
 };
 
@@ -22,7 +22,7 @@ const Command kCommands[] = {
     {kPlayCommand, RunPlay},
 };
 
-constexpr OptionSpec kMainOptions[] = {
+constexpr OptionInfo kMainOptions[] = {
     {nullptr, "--version", nullptr, N_("show the version and exit")},
 };
 
@@ -51,12 +51,12 @@ std::string MainHelp() {
     std::size_t width = 0;
     for (const Command& c : kCommands)
         width = std::max(width,
-                         std::string(c.spec.name).size() + 1 + std::string(c.spec.operands).size());
+                         std::string(c.info.name).size() + 1 + std::string(c.info.operands).size());
     std::string commands;
     for (const Command& c : kCommands) {
-        std::string line = "  " + std::string(c.spec.name) + " " + c.spec.operands;
+        std::string line = "  " + std::string(c.info.name) + " " + c.info.operands;
         line.resize(2 + width + 3, ' ');
-        commands += line + Tr(c.spec.summary) + "\n";
+        commands += line + Tr(c.info.summary) + "\n";
     }
     return std::string(Tr("Usage: slangquiz-file COMMAND [OPTION]... [FILE]")) + "\n\n" +
            Tr(kMainDescription) + "\n" + Tr("Commands:") + "\n" + commands + "\n" +
@@ -70,7 +70,7 @@ int RunTool(int argc, char** argv) {
     try {
         const std::string command = argc > 1 ? argv[1] : "";
         for (const Command& c : kCommands) {
-            if (command == c.spec.name) return c.run(argc, argv);
+            if (command == c.info.name) return c.run(argc, argv);
         }
         if (command == "-h" || command == "--help" || command == "help") {
             std::cout << MainHelp();

@@ -5,13 +5,13 @@
 #include "tool/Options.h"
 
 // Each takes the tool's whole argv (argv[1] is the command's name) and returns its exit status.
-extern const CommandSpec kPackCommand;
+extern const CommandInfo kPackCommand;
 int RunPack(int argc, char** argv);
-extern const CommandSpec kUnpackCommand;
+extern const CommandInfo kUnpackCommand;
 int RunUnpack(int argc, char** argv);
-extern const CommandSpec kCheckCommand;
+extern const CommandInfo kCheckCommand;
 int RunCheck(int argc, char** argv);
-extern const CommandSpec kPlayCommand;
+extern const CommandInfo kPlayCommand;
 int RunPlay(int argc, char** argv);
 
 // The whole tool: argv[1] names the command. Returns the exit status: 0 success, 1 a check found

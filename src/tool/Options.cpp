@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr OptionSpec kHelpOption{"-h", "--help", nullptr, N_("show this help and exit")};
+constexpr OptionInfo kHelpOption{"-h", "--help", nullptr, N_("show this help and exit")};
 
-std::string OptionName(const OptionSpec& o) {
+std::string OptionName(const OptionInfo& o) {
     std::string name = o.shortName ? std::string(o.shortName) + ", " : "    ";
     name += o.longName;
     if (o.value) name += std::string(" ") + o.value;
@@ -18,15 +18,15 @@ std::string OptionName(const OptionSpec& o) {
 }
 
 // How the usage line names the option: "--strict", "-o OUT".
-std::string UsageName(const OptionSpec& o) {
+std::string UsageName(const OptionInfo& o) {
     std::string name = o.shortName ? o.shortName : o.longName;
     if (o.value) name += std::string(" ") + o.value;
     return "[" + name + "]";
 }
 
-const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view name) {
+const OptionInfo* FindOption(std::span<const OptionInfo> options, std::string_view name) {
     if (name == kHelpOption.shortName || name == kHelpOption.longName) return &kHelpOption;
-    for (const OptionSpec& o : options) {
+    for (const OptionInfo& o : options) {
         if ((o.shortName && name == o.shortName) || name == o.longName) return &o;
     }
     return nullptr;
@@ -34,14 +34,14 @@ const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_vi
 
 }  // namespace
 
-std::string OptionLines(std::span<const OptionSpec> options) {
-    std::vector<OptionSpec> all(options.begin(), options.end());
+std::string OptionLines(std::span<const OptionInfo> options) {
+    std::vector<OptionInfo> all(options.begin(), options.end());
     all.push_back(kHelpOption);
     std::size_t width = 0;
-    for (const OptionSpec& o : all) width = std::max(width, OptionName(o).size());
+    for (const OptionInfo& o : all) width = std::max(width, OptionName(o).size());
     const std::size_t column = 2 + width + 3;
     std::string lines;
-    for (const OptionSpec& o : all) {
+    for (const OptionInfo& o : all) {
         std::string name = "  " + OptionName(o);
         name.resize(column, ' ');
         lines += name;
@@ -54,9 +54,9 @@ std::string OptionLines(std::span<const OptionSpec> options) {
     return lines;
 }
 
-std::string HelpText(const CommandSpec& command) {
+std::string HelpText(const CommandInfo& command) {
     std::string usage = command.name;
-    for (const OptionSpec& o : command.options) usage += " " + UsageName(o);
+    for (const OptionInfo& o : command.options) usage += " " + UsageName(o);
     usage += " " + std::string(command.operands);
     const std::string help = Format("Usage: slangquiz-file {1}", usage) + "\n\n" +
                              Tr(command.description) + "\n" + Tr("Options:") + "\n" +
@@ -64,7 +64,7 @@ std::string HelpText(const CommandSpec& command) {
     return command.fill ? command.fill(help) : help;
 }
 
-Arguments::Arguments(const CommandSpec& command, int argc, char** argv) : command_(command) {
+Arguments::Arguments(const CommandInfo& command, int argc, char** argv) : command_(command) {
     for (int i = 2; i < argc; ++i) words_.emplace_back(argv[i]);
 }
 
@@ -91,7 +91,7 @@ std::vector<std::string> Arguments::Parse(
             name = word.substr(0, 2);  // -oOUT
             value = word.substr(2);
         }
-        const OptionSpec* option = FindOption(command_.options, name);
+        const OptionInfo* option = FindOption(command_.options, name);
         const bool takesValue = option && option->value;
         if (takesValue && !value) {
             if (i + 1 >= words_.size()) Usage(Format("option '{1}' needs a value", name));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-struct OptionSpec {
+struct OptionInfo {
     const char* shortName;  // "-o", or nullptr
     const char* longName;   // "--output"
     const char* value;      // what the option takes, as the help names it ("OUT"), or nullptr
@@ -16,13 +16,13 @@ struct OptionSpec {
     const char* help;
 };
 
-struct CommandSpec {
+struct CommandInfo {
     const char* name;      // "pack"
     const char* operands;  // "SOURCE", "[FILE]"
     const char* summary;   // its line in the tool's own help
     // The help between the usage line and the options, and the exit status after them.
     const char* description;
-    std::span<const OptionSpec> options;  // -h, --help comes after these
+    std::span<const OptionInfo> options;  // -h, --help comes after these
     const char* exitStatus;
     // Applied to the whole help, when given: fills in what the texts above name.
     std::string (*fill)(std::string_view help) = nullptr;
@@ -30,14 +30,14 @@ struct CommandSpec {
 
 // "Usage: slangquiz-file NAME [OPTION...] OPERANDS", the description, an "Options:" list with the
 // help's column one past the widest option, then the exit status.
-std::string HelpText(const CommandSpec& command);
+std::string HelpText(const CommandInfo& command);
 
 // The "Options:" lines for `options`, as HelpText lays them out.
-std::string OptionLines(std::span<const OptionSpec> options);
+std::string OptionLines(std::span<const OptionInfo> options);
 
 class Arguments {
 public:
-    Arguments(const CommandSpec& command, int argc, char** argv);
+    Arguments(const CommandInfo& command, int argc, char** argv);
 
     // Walks the words; `onOption` gets every option of the command's table (by its long name,
     // with its value when it takes one) but -h/--help. Raises a usage error for an option the
@@ -55,7 +55,7 @@ public:
     [[noreturn]] void Usage(const std::string& message) const;
 
 private:
-    const CommandSpec& command_;
+    const CommandInfo& command_;
     bool helpAsked_ = false;
     std::vector<std::string> words_;
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"-o", "--output", "OUT", N_("write to OUT (default Data.txt; - for standard output)")},
     {nullptr, "--strict", nullptr, N_("let warnings count as errors do")},
     {nullptr, "--force", nullptr,
@@ -27,7 +27,7 @@ constexpr OptionSpec kOptions[] = {
 
 }  // namespace
 
-const CommandSpec kPackCommand{
+const CommandInfo kPackCommand{
     "pack",
     "SOURCE",
     N_("make a scrambled file from a plain UTF-8, CSV or TSV source"),

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {nullptr, "--seed", "N",
      N_("seed the random generator with N (0 to 4294967295) instead of the clock")},
     {nullptr, "--script", nullptr,
@@ -27,7 +27,7 @@ in the screen for people; elsewhere they are as the file has them.)")},
 
 }  // namespace
 
-const CommandSpec kPlayCommand{
+const CommandInfo kPlayCommand{
     "play",
     "[FILE]",
     N_("play the quiz in the terminal with the program's rules"),

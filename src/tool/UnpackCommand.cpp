@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"-o", "--output", "OUT", N_("write to OUT instead of standard output (- is standard output)")},
     {nullptr, "--csv", nullptr, N_("write CSV instead of the plain format")},
 };
 
 }  // namespace
 
-const CommandSpec kUnpackCommand{
+const CommandInfo kUnpackCommand{
     "unpack",
     "[FILE]",
     N_("turn a scrambled file back into the plain format (or CSV)"),
