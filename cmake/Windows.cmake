@@ -10,6 +10,7 @@ add_library(runtime STATIC
   src/runtime/IoError.cpp
   src/runtime/IoErrorWin32.cpp
   src/runtime/TextFileWin32.cpp
+  src/runtime/TextFileCommon.cpp
   src/runtime/StrToInt.cpp
   src/runtime/Random.cpp
   src/runtime/Cp1251.cpp

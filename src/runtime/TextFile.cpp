@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <utility>
 
@@ -235,15 +234,6 @@ IoFailure TextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     if (n < 0) return Errno(IoCall::Other);
     if (n == 0) atEnd_ = true;
     got = static_cast<std::size_t>(n);
-    return {};
-}
-
-IoFailure TextFile::ReadText(char* buffer, std::size_t capacity, std::size_t& got) {
-    if (IoFailure f = Read(buffer, capacity, got)) return f;
-    if (const void* eof = std::memchr(buffer, 26, got)) {
-        got = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer);
-        atEnd_ = true;
-    }
     return {};
 }
 

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "runtime/TextFile.h"
@@ -140,15 +139,6 @@ IoFailure TextFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
     }
     if (n == 0) atEnd_ = true;
     got = n;
-    return {};
-}
-
-IoFailure TextFile::ReadText(char* buffer, std::size_t capacity, std::size_t& got) {
-    if (IoFailure f = Read(buffer, capacity, got)) return f;
-    if (const void* eof = std::memchr(buffer, 26, got)) {
-        got = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer);
-        atEnd_ = true;
-    }
     return {};
 }
 
