@@ -159,23 +159,9 @@ std::string CannotWrite(const std::string& name, const std::string& reason) {
 }
 
 void WritePieces(int fd, const OutputPieces& produce, const std::string& name) {
-    constexpr std::size_t kBlock = 65536;
-    std::string block;
-    block.reserve(kBlock);
-    const auto flush = [&](std::string_view bytes) {
+    InBlocks(produce, [&](std::string_view bytes) {
         if (const int error = WriteAll(fd, bytes)) Fail(name, std::strerror(error));
-    };
-    produce([&](std::string_view piece) {
-        if (block.size() + piece.size() > kBlock) {
-            flush(block);
-            block.clear();
-        }
-        if (piece.size() >= kBlock)
-            flush(piece);
-        else
-            block += piece;
     });
-    flush(block);
 }
 
 void ReplaceFile(const std::string& path, const OutputPieces& produce, const InputFile* input) {

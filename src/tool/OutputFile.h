@@ -20,6 +20,26 @@ struct InputFile {
 // question file is then never held in memory a second time.
 using OutputPieces = std::function<void(const std::function<void(std::string_view)>& put)>;
 
+// Hands what `produce` makes to `write(bytes)` in blocks of 64 KiB; a piece of a block or more
+// goes on its own. An exception from `write` stops the pieces after it.
+template <typename Write>
+void InBlocks(const OutputPieces& produce, Write&& write) {
+    constexpr std::size_t kBlock = 65536;
+    std::string block;
+    block.reserve(kBlock);
+    produce([&](std::string_view piece) {
+        if (block.size() + piece.size() > kBlock) {
+            write(std::string_view(block));
+            block.clear();
+        }
+        if (piece.size() >= kBlock)
+            write(piece);
+        else
+            block += piece;
+    });
+    write(std::string_view(block));
+}
+
 // The one wording of every failed output: "cannot write 'NAME': REASON", or for NAME "-",
 // "cannot write standard output: REASON". NAME is shown escaped.
 std::string CannotWrite(const std::string& name, const std::string& reason);

@@ -98,23 +98,9 @@ DWORD WriteAll(HANDLE h, std::string_view bytes) {
 }
 
 void WriteHandle(HANDLE h, const OutputPieces& produce, const std::string& name) {
-    constexpr std::size_t kBlock = 65536;
-    std::string block;
-    block.reserve(kBlock);
-    const auto flush = [&](std::string_view bytes) {
+    InBlocks(produce, [&](std::string_view bytes) {
         if (const DWORD error = WriteAll(h, bytes)) Fail(name, OsErrorText(int(error)));
-    };
-    produce([&](std::string_view piece) {
-        if (block.size() + piece.size() > kBlock) {
-            flush(block);
-            block.clear();
-        }
-        if (piece.size() >= kBlock)
-            flush(piece);
-        else
-            block += piece;
     });
-    flush(block);
 }
 
 }  // namespace
